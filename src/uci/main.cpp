@@ -1,0 +1,2 @@
+// Program entry: start-up, the command loop, shutdown.
+int main() { return 0; }

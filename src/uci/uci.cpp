@@ -1,0 +1,2 @@
+// Command loop and dispatch.
+#include "core/types.h"
