@@ -1,0 +1,131 @@
+// Pawn-structure terms (backward, stragglers, phalanxes, defenders, passed,
+// doubled, isolated) and the pawn cache entry they fill.
+#include "eval/pawns.h"
+
+namespace {
+
+constexpr scorepair_t BackwardPenalty = S(-5, -5);
+constexpr scorepair_t StragglerPenalty = S(-15, -22);
+constexpr scorepair_t DoubledPenalty = S(-18, -32);
+constexpr scorepair_t IsolatedPenalty = S(-9, -10);
+
+// Indexed by the pawn's relative rank (0 = its own first rank).
+constexpr scorepair_t PhalanxBonus[8] = {
+    S(0, 0), S(3, 7), S(12, 6), S(22, 27), S(47, 57), S(161, 216), S(182, 219), S(0, 0),
+};
+constexpr scorepair_t DefenderBonus[8] = {
+    S(0, 0), S(13, 20), S(10, 20), S(17, 26), S(41, 68), S(155, 95), S(0, 0), S(0, 0),
+};
+constexpr scorepair_t PassedBonus[8] = {
+    S(0, 0), S(-12, -29), S(-6, -13), S(-4, 44), S(21, 96), S(47, 172), S(55, 296), S(0, 0),
+};
+
+constexpr bitboard_t RANK_2_3_BB = 0x0000000000FFFF00ull;
+constexpr bitboard_t RANK_6_7_BB = 0x00FFFF0000000000ull;
+
+template <color_t Us> constexpr bitboard_t forward(bitboard_t b) { return Us == WHITE ? shift_up(b) : shift_down(b); }
+
+template <color_t Us> constexpr bitboard_t forward_left(bitboard_t b)
+{
+    return Us == WHITE ? shift_up_left(b) : shift_down_left(b);
+}
+
+template <color_t Us> constexpr bitboard_t forward_right(bitboard_t b)
+{
+    return Us == WHITE ? shift_up_right(b) : shift_down_right(b);
+}
+
+// Squares on the file of some square of b and strictly ahead of it, as Us sees ahead.
+template <color_t Us> constexpr bitboard_t front_fill(bitboard_t b)
+{
+    if constexpr (Us == WHITE) {
+        b <<= 8;
+        b |= b << 8;
+        b |= b << 16;
+        b |= b << 32;
+    } else {
+        b >>= 8;
+        b |= b >> 8;
+        b |= b >> 16;
+        b |= b >> 32;
+    }
+    return b;
+}
+
+template <color_t Us> constexpr bitboard_t rear_fill(bitboard_t b) { return front_fill<Us == WHITE ? BLACK : WHITE>(b); }
+
+template <color_t Us> scorepair_t rank_bonus_sum(const scorepair_t (&table)[8], bitboard_t b)
+{
+    scorepair_t sum = 0;
+    while (b) sum += table[relative_rank(Us, rank_of(bb_pop_first_sq(&b)))];
+    return sum;
+}
+
+template <color_t Us> scorepair_t evaluate_backward(const pawn_entry_t *entry, bitboard_t ours, bitboard_t theirs)
+{
+    constexpr color_t Them = Us ^ 1;
+    const bitboard_t stops = forward<Us>(ours) & entry->pawnAttacks[Them] & ~entry->attackSpan[Us];
+    const bitboard_t backward = forward<Them>(stops);
+    const bitboard_t lowRanks = Us == WHITE ? RANK_2_3_BB : RANK_6_7_BB;
+    const bitboard_t stragglers = backward & lowRanks & ~rear_fill<Us>(theirs);
+    return popcount(backward) * BackwardPenalty + popcount(stragglers) * StragglerPenalty;
+}
+
+template <color_t Us> scorepair_t evaluate_connected(bitboard_t ours)
+{
+    // A pawn with a neighbour on its h-side, and a pawn with an own pawn on a square it attacks.
+    const bitboard_t phalanx = ours & shift_left(ours);
+    const bitboard_t defenders = ours & (Us == WHITE ? shift_down_left(ours) | shift_down_right(ours)
+                                                     : shift_up_left(ours) | shift_up_right(ours));
+    return rank_bonus_sum<Us>(PhalanxBonus, phalanx) + rank_bonus_sum<Us>(DefenderBonus, defenders);
+}
+
+template <color_t Us> scorepair_t evaluate_passed(pawn_entry_t *entry, bitboard_t ours, bitboard_t theirs)
+{
+    constexpr color_t Them = Us ^ 1;
+    const bitboard_t stoppers = (entry->pawnAttacks[Them] & ~entry->pawnAttacks[Us])
+                                | (entry->pawnAttacks2[Them] & ~entry->pawnAttacks2[Us]) | theirs;
+    const bitboard_t passed = ours & ~rear_fill<Us>(stoppers);
+    entry->passed[Us] = passed;
+    return rank_bonus_sum<Us>(PassedBonus, passed);
+}
+
+scorepair_t evaluate_doubled_isolated(bitboard_t ours)
+{
+    scorepair_t value = 0;
+    for (int file = FILE_A; file <= FILE_H; ++file) {
+        const bitboard_t onFile = ours & (FILE_A_BB << file);
+        if (!onFile) continue;
+        if (more_than_one(onFile)) value += DoubledPenalty;
+        const bitboard_t neighbours = shift_left(FILE_A_BB << file) | shift_right(FILE_A_BB << file);
+        if (!(ours & neighbours)) value += IsolatedPenalty;
+    }
+    return value;
+}
+
+template <color_t Us> void fill_attacks(pawn_entry_t *entry, bitboard_t ours)
+{
+    const bitboard_t left = forward_left<Us>(ours);
+    const bitboard_t right = forward_right<Us>(ours);
+    entry->pawnAttacks[Us] = left | right;
+    entry->pawnAttacks2[Us] = left & right;
+    const bitboard_t ahead = front_fill<Us>(ours);
+    entry->attackSpan[Us] = shift_left(ahead) | shift_right(ahead);
+}
+
+template <color_t Us> scorepair_t evaluate_side(pawn_entry_t *entry, bitboard_t ours, bitboard_t theirs)
+{
+    return evaluate_backward<Us>(entry, ours, theirs) + evaluate_connected<Us>(ours)
+           + evaluate_passed<Us>(entry, ours, theirs) + evaluate_doubled_isolated(ours);
+}
+
+} // namespace
+
+void pawn_entry_fill(pawn_entry_t *entry, hashkey_t key, bitboard_t whitePawns, bitboard_t blackPawns)
+{
+    entry->key = key;
+    fill_attacks<WHITE>(entry, whitePawns);
+    fill_attacks<BLACK>(entry, blackPawns);
+    entry->value = evaluate_side<WHITE>(entry, whitePawns, blackPawns)
+                   - evaluate_side<BLACK>(entry, blackPawns, whitePawns);
+}

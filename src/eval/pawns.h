@@ -1,0 +1,33 @@
+// Pawn structure: the per-worker pawn cache entry, the structure terms and
+// pawn_probe, which finds or rebuilds the entry of a position's pawn key.
+#pragma once
+
+#include "core/types.h"
+
+struct board_t;
+
+struct pawn_entry_t {
+    hashkey_t key;
+    bitboard_t attackSpan[2];
+    bitboard_t pawnAttacks[2];
+    bitboard_t pawnAttacks2[2];
+    bitboard_t passed[2];
+    scorepair_t value;
+};
+
+static_assert(sizeof(pawn_entry_t) == 80, "the pool allocates 80-byte pawn entries");
+
+inline constexpr int PAWN_CACHE_SIZE = 32768;
+inline constexpr int PAWN_CACHE_MASK = PAWN_CACHE_SIZE - 1;
+
+// Recomputes every field of entry from the two pawn sets (entry->key included).
+void pawn_entry_fill(pawn_entry_t *entry, hashkey_t key, bitboard_t whitePawns, bitboard_t blackPawns);
+
+// Entry of the position's pawn structure in the given cache, rebuilt on a miss.
+inline pawn_entry_t *pawn_cache_probe(pawn_entry_t *cache, hashkey_t key, bitboard_t whitePawns,
+                                      bitboard_t blackPawns)
+{
+    pawn_entry_t *entry = cache + (key & PAWN_CACHE_MASK);
+    if (entry->key != key) pawn_entry_fill(entry, key, whitePawns, blackPawns);
+    return entry;
+}
