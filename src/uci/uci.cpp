@@ -1,2 +1,61 @@
-// Command loop and dispatch.
-#include "core/types.h"
+// Command loop and dispatch: lines come from the program arguments or from
+// standard input, one command per line, and go to the handler of their first word.
+#include "uci/uci.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/output.h"
+
+const char *const Delimiters = " \r\t\n";
+
+static const command_t commands[] = {
+    {"isready", uci_isready},
+    {nullptr, nullptr},
+};
+
+void uci_isready(const char *) { out_write("readyok\n"); }
+
+int execute_uci_cmd(const char *line)
+{
+    std::string copy(line);
+    char *cursor = nullptr;
+    const char *word = strtok_r(copy.data(), Delimiters, &cursor);
+
+    if (word == nullptr) return 1;
+
+    for (const command_t *command = commands; command->name != nullptr; ++command)
+        if (strcmp(command->name, word) == 0) {
+            // The rest of the line keeps its spacing; nothing after the word gives null.
+            command->call(*cursor != '\0' ? cursor : nullptr);
+            break;
+        }
+
+    return strcmp(word, "quit") != 0;
+}
+
+void uci_loop(int argc, char **argv)
+{
+    if (argc >= 2) {
+        for (int i = 1; i < argc; ++i)
+            if (!execute_uci_cmd(argv[i])) break;
+        return;
+    }
+
+    // getline grows the buffer as needed, so a line of any length is one command.
+    char *line = nullptr;
+    size_t capacity = 0;
+    ssize_t length;
+
+    while ((length = getline(&line, &capacity, stdin)) >= 0) {
+        // A GUI on another system may end its lines with CR LF; the CR is not part of the line.
+        if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
+            line[length - 2] = '\n';
+            line[length - 1] = '\0';
+        }
+        if (!execute_uci_cmd(line)) break;
+    }
+    free(line);
+}

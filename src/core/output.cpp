@@ -1,0 +1,44 @@
+// Whole-line output to the GUI and the fatal error exit.
+#include "core/output.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+void out_write(std::string_view text)
+{
+    // The stream lock keeps the write and the flush together against every other
+    // stdio user of the process.
+    flockfile(stdout);
+    fwrite_unlocked(text.data(), 1, text.size(), stdout);
+    fflush_unlocked(stdout);
+    funlockfile(stdout);
+}
+
+void out_printf(const char *format, ...)
+{
+    // Most answers fit the stack buffer; a long principal variation takes the slow path.
+    char buffer[4096];
+    va_list args;
+    va_start(args, format);
+    int length = vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    if (length < 0) return;
+    if (size_t(length) < sizeof(buffer)) {
+        out_write(std::string_view(buffer, size_t(length)));
+        return;
+    }
+    std::string text(size_t(length) + 1, '\0');
+    va_start(args, format);
+    vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    text.pop_back();
+    out_write(text);
+}
+
+void fatal_error(const char *message)
+{
+    perror(message);
+    exit(EXIT_FAILURE);
+}

@@ -1,0 +1,20 @@
+// The command loop, the dispatch table and the handlers of the UCI commands.
+#pragma once
+
+// A command word and the handler that serves it. The handler gets the rest of the
+// line after the separator that ended the word, or null when nothing follows.
+struct command_t {
+    const char *name;
+    void (*call)(const char *args);
+};
+
+// Separators of command words, of go keywords and of option names.
+extern const char *const Delimiters;
+
+// Runs the commands of the program arguments (argc >= 2) or of standard input.
+void uci_loop(int argc, char **argv);
+
+// Dispatches one line; 0 when its command word was quit, 1 otherwise.
+int execute_uci_cmd(const char *line);
+
+void uci_isready(const char *args);
