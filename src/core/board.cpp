@@ -1,0 +1,299 @@
+// FEN reading and writing, the first state record of a position, state-chain
+// copies and the tokenizer shared with the command parser.
+#include "core/board.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "core/zobrist.h"
+#include "eval/psq.h"
+
+static char fenBuffer[128];
+
+char *get_next_token(char **cursor)
+{
+    char *s = *cursor;
+
+    while (*s && isspace((unsigned char)*s)) ++s;
+    if (!*s) {
+        *cursor = s;
+        return nullptr;
+    }
+
+    char *token = s;
+    while (*s && !isspace((unsigned char)*s)) ++s;
+    if (*s) *s++ = '\0';
+    *cursor = s;
+    return token;
+}
+
+// atoi without its undefined behaviour on overflow; saturates far below the
+// int limits so that later ply arithmetic cannot overflow either.
+static int parse_counter(const char *s)
+{
+    constexpr long long Limit = 1000000000;
+    long long value = 0;
+    bool negative = false;
+
+    if (!s) return 0;
+    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    for (; *s >= '0' && *s <= '9'; ++s)
+        if (value < Limit) value = value * 10 + (*s - '0');
+    if (value > Limit) value = Limit;
+    return int(negative ? -value : value);
+}
+
+static void place_piece(board_t *board, piece_t piece, square_t sq)
+{
+    const color_t c = piece_color(piece);
+
+    board->mailbox[sq] = piece;
+    board->piecetype_bb[ALL_PIECES] |= square_bb(sq);
+    board->piecetype_bb[piece_type(piece)] |= square_bb(sq);
+    board->color_bb[c] |= square_bb(sq);
+    board->piece_count[piece]++;
+    board->piece_count[c * 8]++;
+    // Unsigned sum: a FEN full of queens must not overflow a signed int.
+    board->psq_score = scorepair_t(uint32_t(board->psq_score) + uint32_t(PsqScore[piece][sq]));
+}
+
+// Ranks and files are tracked apart, so that a rank with too many files or a
+// surplus '/' can only drop pieces, never place them off the board.
+static void read_placement(board_t *board, const char *placement)
+{
+    int rank = RANK_8;
+    int file = FILE_A;
+
+    for (const char *s = placement; *s; ++s) {
+        const char c = *s;
+
+        if (c >= '1' && c <= '8')
+            file = file + (c - '0') > 8 ? 8 : file + (c - '0');
+        else if (c == '/') {
+            --rank;
+            file = FILE_A;
+        } else if (c != ' ' && strchr(PieceIndexes, c)) {
+            if (rank >= RANK_1 && file <= FILE_H) place_piece(board, piece_t(strchr(PieceIndexes, c) - PieceIndexes), create_sq(file, rank));
+            if (file < 8) ++file;
+        }
+        if (rank < RANK_1) break;
+    }
+}
+
+void set_castling(board_t *board, color_t c, square_t rsq)
+{
+    const bitboard_t kings = piece_bb(board, c, KING);
+
+    if (!kings) return;
+
+    const square_t ksq = bb_first_sq(kings);
+    const int right = ksq < rsq ? WHITE_OO << (2 * c) : WHITE_OOO << (2 * c);
+    const square_t kdest = (c * 56) ^ (ksq < rsq ? 6 : 2);
+    const square_t rdest = (c * 56) ^ (ksq < rsq ? 5 : 3);
+
+    board->stack->castlings |= right;
+    board->castling_mask[ksq] |= right;
+    board->castling_mask[rsq] |= right;
+    board->castling_rook_square[right] = int16_t(rsq);
+    board->castling_path[right] = (between_bb(ksq, kdest) | between_bb(rsq, rdest) | square_bb(kdest) | square_bb(rdest))
+                                  & ~(square_bb(ksq) | square_bb(rsq));
+}
+
+// A letter grants a right only with the king on its back rank and a rook of
+// the side on the square the letter designates; anything else is skipped.
+static void read_castling(board_t *board, char *field)
+{
+    for (char *s = field; *s; ++s) {
+        const color_t c = islower((unsigned char)*s) ? BLACK : WHITE;
+        *s = char(toupper((unsigned char)*s));
+
+        const bitboard_t kings = piece_bb(board, c, KING);
+        const square_t backRank = c * 56;
+        const piece_t rook = create_piece(c, ROOK);
+        square_t rsq = SQ_NONE;
+
+        if (!kings || rank_of(bb_first_sq(kings)) != rank_of(backRank)) continue;
+
+        if (*s == 'K') {
+            for (int file = FILE_H; file >= FILE_A && rsq == SQ_NONE; --file)
+                if (board->mailbox[backRank + file] == rook) rsq = backRank + file;
+        } else if (*s == 'Q') {
+            for (int file = FILE_A; file <= FILE_H && rsq == SQ_NONE; ++file)
+                if (board->mailbox[backRank + file] == rook) rsq = backRank + file;
+        } else if (*s >= 'A' && *s <= 'H') {
+            if (board->mailbox[backRank + (*s - 'A')] == rook) rsq = backRank + (*s - 'A');
+        }
+
+        if (rsq != SQ_NONE) set_castling(board, c, rsq);
+    }
+}
+
+// The square stays only if an en passant capture onto it is pseudo-legal: a
+// pawn of the side to move attacks it, the pawn that just passed it stands in
+// front of it, and the square and the pawn's origin are empty.
+static int16_t read_en_passant(const board_t *board, const char *field)
+{
+    if (!field || field[0] < 'a' || field[0] > 'h' || (field[1] != '3' && field[1] != '6')) return SQ_NONE;
+
+    const color_t us = board->side_to_move;
+    const square_t sq = create_sq(field[0] - 'a', field[1] - '1');
+    const square_t pawnSq = us == WHITE ? sq - 8 : sq + 8;
+    const square_t originSq = us == WHITE ? sq + 8 : sq - 8;
+    const bitboard_t attackers = attackers_list(board, sq, occupancy_bb(board)) & piece_bb(board, us, PAWN);
+
+    if (!attackers || board->mailbox[pawnSq] != create_piece(color_t(us ^ 1), PAWN)) return SQ_NONE;
+    if (board->mailbox[sq] != NO_PIECE || board->mailbox[originSq] != NO_PIECE) return SQ_NONE;
+    return int16_t(sq);
+}
+
+void set_boardstack(board_t *board, boardstack_t *stack)
+{
+    const color_t us = board->side_to_move;
+    const bitboard_t occupancy = occupancy_bb(board);
+
+    // Kingless positions are refused before play; here they only must not crash.
+    if (piece_bb(board, WHITE, KING) && piece_bb(board, BLACK, KING)) {
+        stack->checkers = attackers_list(board, get_king_square(board, us), occupancy) & board->color_bb[us ^ 1];
+        set_check(board, stack);
+    }
+
+    for (bitboard_t b = occupancy; b;) {
+        const square_t sq = bb_pop_first_sq(&b);
+        const piece_t piece = board->mailbox[sq];
+
+        stack->board_key ^= ZobristPsq[piece][sq];
+        if (piece_type(piece) == PAWN)
+            stack->pawn_key ^= ZobristPsq[piece][sq];
+        else if (piece_type(piece) != KING)
+            stack->material[piece_color(piece)] =
+                int16_t(stack->material[piece_color(piece)] + PieceScores[0][piece]);
+    }
+
+    if (stack->ep_square != SQ_NONE) stack->board_key ^= ZobristEnPassant[file_of(stack->ep_square)];
+    if (us == BLACK) stack->board_key ^= ZobristBlackToMove;
+
+    for (color_t c : {WHITE, BLACK})
+        for (piecetype_t t = PAWN; t <= KING; ++t) {
+            const piece_t piece = create_piece(c, t);
+            for (int k = 0; k < board->piece_count[piece]; ++k) stack->material_key ^= ZobristPsq[piece][k];
+        }
+
+    stack->board_key ^= ZobristCastling[stack->castlings];
+}
+
+void set_board(board_t *board, char *fen, bool chess960, boardstack_t *stack)
+{
+    char *fields[6] = {};
+    char *cursor = fen;
+
+    memset(board, 0, sizeof(board_t));
+    memset(stack, 0, sizeof(boardstack_t));
+    board->stack = stack;
+
+    for (int i = 0; i < 6; ++i)
+        if (!(fields[i] = get_next_token(&cursor))) break;
+
+    if (fields[0]) read_placement(board, fields[0]);
+
+    // A missing side field reads as "w"; any other text means Black.
+    board->side_to_move = !fields[1] || !strcmp(fields[1], "w") ? WHITE : BLACK;
+
+    if (fields[2]) read_castling(board, fields[2]);
+
+    stack->ep_square = read_en_passant(board, fields[3]);
+    stack->rule50 = parse_counter(fields[4]);
+
+    const int moveNumber = parse_counter(fields[5]);
+    board->ply = (moveNumber > 1 ? 2 * moveNumber - 2 : 0) + (board->side_to_move == BLACK);
+    board->chess960 = chess960;
+
+    set_boardstack(board, stack);
+}
+
+const char *board_fen(const board_t *board)
+{
+    const boardstack_t *stack = board->stack;
+    char *s = fenBuffer;
+
+    for (int rank = RANK_8; rank >= RANK_1; --rank) {
+        int empty = 0;
+
+        for (int file = FILE_A; file <= FILE_H; ++file) {
+            const piece_t piece = board->mailbox[create_sq(file, rank)];
+
+            if (piece == NO_PIECE) {
+                ++empty;
+                continue;
+            }
+            if (empty) *s++ = char('0' + empty);
+            empty = 0;
+            *s++ = PieceIndexes[piece];
+        }
+        if (empty) *s++ = char('0' + empty);
+        if (rank != RANK_1) *s++ = '/';
+    }
+
+    *s++ = ' ';
+    *s++ = board->side_to_move == WHITE ? 'w' : 'b';
+    *s++ = ' ';
+
+    static constexpr int Rights[4] = {WHITE_OO, WHITE_OOO, BLACK_OO, BLACK_OOO};
+    static constexpr char Letters[4] = {'K', 'Q', 'k', 'q'};
+
+    if (!stack->castlings) *s++ = '-';
+    for (int i = 0; i < 4; ++i) {
+        if (!(stack->castlings & Rights[i])) continue;
+        if (board->chess960)
+            *s++ = char((i < 2 ? 'A' : 'a') + file_of(board->castling_rook_square[Rights[i]]));
+        else
+            *s++ = Letters[i];
+    }
+
+    *s++ = ' ';
+    if (stack->ep_square == SQ_NONE)
+        *s++ = '-';
+    else {
+        *s++ = char('a' + file_of(stack->ep_square));
+        *s++ = char('1' + rank_of(stack->ep_square));
+    }
+
+    // At most 82 bytes come before this point; the counters get the rest.
+    const size_t used = size_t(s - fenBuffer);
+    snprintf(s, sizeof(fenBuffer) - used, " %d %d", stack->rule50,
+             (board->ply - (board->side_to_move == BLACK)) / 2 + 1);
+    return fenBuffer;
+}
+
+boardstack_t *dup_boardstack(const boardstack_t *stack)
+{
+    boardstack_t *head = nullptr;
+    boardstack_t **link = &head;
+
+    // Iterative, so a long game cannot exhaust a thread's stack.
+    for (const boardstack_t *src = stack; src; src = src->prev) {
+        boardstack_t *copy = static_cast<boardstack_t *>(malloc(sizeof(boardstack_t)));
+
+        if (!copy) {
+            perror("Unable to allocate state records");
+            exit(EXIT_FAILURE);
+        }
+        *copy = *src;
+        copy->prev = nullptr;
+        *link = copy;
+        link = &copy->prev;
+    }
+    return head;
+}
+
+void free_boardstack(boardstack_t *stack)
+{
+    while (stack) {
+        boardstack_t *prev = stack->prev;
+        free(stack);
+        stack = prev;
+    }
+}
