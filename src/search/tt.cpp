@@ -1,0 +1,137 @@
+// Transposition table: probing with depth-and-age replacement, storing,
+// the fill estimate, and sizing and parallel clearing of the cluster array.
+#include "search/tt.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+transposition_t TT = {0, nullptr, 0};
+
+static constexpr tt_entry_t EmptyEntry = {{0}, {score_t(NO_SCORE)}, {score_t(NO_SCORE)}, {0}, {0}, {0}};
+
+[[noreturn]] static void tt_fatal(const char *message, int error)
+{
+    errno = error;
+    perror(message);
+    exit(EXIT_FAILURE);
+}
+
+tt_entry_t *tt_probe(hashkey_t key, bool *found)
+{
+    tt_entry_t *entry = tt_cluster_at(key)->entry;
+    const int generation = TT.generation;
+
+    for (int i = 0; i < ClusterSize; ++i) {
+        const uint64_t entry_key = entry[i].key;
+
+        if (entry_key == 0 || entry_key == key) {
+            entry[i].genbound = uint8_t((entry[i].genbound & 3) | generation);
+            *found = entry_key != 0;
+            return entry + i;
+        }
+    }
+
+    // Each search of age weighs as much as four plies of depth.
+    tt_entry_t *replace = entry;
+    int replace_value = replace->depth - ((259 + generation - replace->genbound) & 0xFC);
+
+    for (int i = 1; i < ClusterSize; ++i) {
+        const int value = entry[i].depth - ((259 + generation - entry[i].genbound) & 0xFC);
+
+        if (value < replace_value) {
+            replace = entry + i;
+            replace_value = value;
+        }
+    }
+
+    *found = false;
+    return replace;
+}
+
+void tt_save(tt_entry_t *entry, hashkey_t key, score_t score, score_t eval, int depth, int bound, move_t move)
+{
+    const uint64_t entry_key = entry->key;
+
+    // A move stored under another key would be foreign to this position.
+    if (move != NO_MOVE)
+        entry->bestmove = uint16_t(move);
+    else if (key != entry_key)
+        entry->bestmove = 0;
+
+    // Keep a much deeper bounded result for the same position.
+    if (bound != EXACT_BOUND && key == entry_key && entry->depth > depth + 4) return;
+
+    entry->key = key;
+    entry->score = score;
+    entry->eval = eval;
+    entry->genbound = uint8_t(bound | TT.generation);
+    entry->depth = uint8_t(depth);
+}
+
+int tt_hashfull(void)
+{
+    // Real tables have at least 16384 clusters; the bound only guards tiny test tables.
+    const uint64_t sample = TT.cluster_count < 1000 ? TT.cluster_count : 1000;
+    uint64_t count = 0;
+
+    for (uint64_t c = 0; c < sample; ++c)
+        for (const tt_entry_t &entry : TT.table[c].entry) count += (entry.genbound & 0xFC) == TT.generation;
+
+    return sample == 0 ? 0 : int(count * 250 / sample);
+}
+
+void tt_new_search(void) { TT.generation = uint8_t(TT.generation + 4); }
+
+void tt_resize(uint64_t mbsize, int clear_threads)
+{
+    free(TT.table);
+
+    const uint64_t bytes = mbsize << 20;
+
+    TT.cluster_count = bytes / sizeof(tt_cluster_t);
+    TT.table = static_cast<tt_cluster_t *>(aligned_alloc(sizeof(tt_cluster_t), bytes));
+
+    if (TT.table == nullptr) tt_fatal("Failed to allocate hashtable", errno);
+
+    tt_bzero(uint64_t(clear_threads));
+}
+
+void *tt_bzero_thread(void *slice_ptr)
+{
+    const tt_slice_t *slice = static_cast<const tt_slice_t *>(slice_ptr);
+
+    for (uint64_t c = slice->begin; c < slice->end; ++c)
+        for (tt_entry_t &entry : TT.table[c].entry) entry = EmptyEntry;
+
+    return nullptr;
+}
+
+void tt_bzero(uint64_t thread_count)
+{
+    if (thread_count == 0) {
+        fputs("Unable to zero TT: thread count equals zero\n", stderr);
+        exit(EXIT_FAILURE);
+    }
+
+    tt_slice_t *slices = static_cast<tt_slice_t *>(malloc(sizeof(tt_slice_t) * thread_count));
+
+    if (slices == nullptr) tt_fatal("Unable to zero TT", errno);
+
+    for (uint64_t i = 0; i < thread_count; ++i) {
+        slices[i].begin = i * TT.cluster_count / thread_count;
+        slices[i].end = (i + 1) * TT.cluster_count / thread_count;
+    }
+
+    for (uint64_t i = 1; i < thread_count; ++i) {
+        const int error = pthread_create(&slices[i].thread, nullptr, tt_bzero_thread, slices + i);
+
+        if (error != 0) tt_fatal("Unable to zero TT", error);
+    }
+
+    tt_bzero_thread(slices);
+
+    for (uint64_t i = 1; i < thread_count; ++i) pthread_join(slices[i].thread, nullptr);
+
+    free(slices);
+}
