@@ -12,6 +12,8 @@
 #include "core/zobrist.h"
 #include "eval/psq.h"
 
+board_t Board;
+
 static char fenBuffer[128];
 
 char *get_next_token(char **cursor)

@@ -108,6 +108,9 @@ inline void set_check(board_t *board, boardstack_t *st)
     st->check_squares[KING] = 0;
 }
 
+// The position set by the GUI's position command; searches work on copies.
+extern board_t Board;
+
 // ---------------------------------------------------------------- FEN and state records
 // Sets board and its first record from a FEN text, which is modified in place.
 // Never reads or writes outside the board for any input. Clears board->worker.

@@ -1,0 +1,27 @@
+// The limits of the next search and its permitted root moves, written by go
+// while the engine is idle and read by the searching threads.
+#pragma once
+
+#include <cstdint>
+
+#include "core/types.h"
+
+struct goparams_t {
+    int wtime;
+    int btime;
+    int winc;
+    int binc;
+    int movestogo;
+    int depth;
+    uint64_t nodes;
+    int mate;
+    int infinite;
+    int perft;
+    int ponder;
+    int movetime;
+};
+
+extern goparams_t SearchParams;
+extern movelist_t SearchMoves;
+
+inline int searchmoves_count(void) { return int(SearchMoves.last - SearchMoves.moves); }

@@ -1,0 +1,86 @@
+// The worker pool (one worker per search thread, each with a private board,
+// histories and pawn cache) and the request state shared by the input thread,
+// the engine thread and the workers.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <pthread.h>
+
+#include "core/board.h"
+#include "core/types.h"
+
+struct pawn_entry_t;
+struct root_move_t;
+
+inline constexpr uint64_t PAWN_CACHE_BYTES = 2621440;
+
+// One row of the continuation history: by piece code and destination of the candidate move.
+using piece_history_t = int16_t[PIECE_NB][SQUARE_NB];
+
+struct worker_t {
+    int idx;
+    board_t board;
+    boardstack_t *stack;
+    int16_t butterfly_history[2][SQUARE_NB * SQUARE_NB];
+    piece_history_t continuation_history[PIECE_NB][SQUARE_NB];
+    move_t counter_moves[PIECE_NB][SQUARE_NB];
+    int16_t capture_history[PIECE_NB][SQUARE_NB][PIECETYPE_NB];
+    pawn_entry_t *pawn_cache;
+    int seldepth;
+    int verif_plies;
+    // Written by the worker's own thread only; others read it relaxed for reports and limits.
+    std::atomic<uint64_t> nodes;
+    root_move_t *root_moves;
+    uint64_t root_count;
+    int pv_line;
+    pthread_t thread;
+};
+
+struct worker_pool_t {
+    int size;
+    int checks;
+    worker_t *workers;
+};
+
+extern worker_pool_t WPool;
+
+// ---------------------------------------------------------------- request state
+enum : int { MODE_IDLE = 0, MODE_BUSY = 1 };
+enum : int { SEND_NONE = 0, SEND_GO = 1, SEND_STOP = 2, SEND_QUIT = 3 };
+
+extern pthread_mutex_t EngineMutex;
+extern pthread_cond_t EngineCond;
+// Guarded by EngineMutex.
+extern int EngineMode;
+// Written under EngineMutex, polled without it by the workers.
+extern std::atomic<int> EngineSend;
+extern std::atomic<int> EnginePonderhit;
+// A go posted and not yet taken by the engine thread, kept apart from EngineSend
+// so that a stop or quit arriving in between cannot swallow it. Guarded by EngineMutex.
+extern bool EngineGoPending;
+
+// Attributes of every searching thread: 4 MiB stacks.
+extern pthread_attr_t WorkerSettings;
+inline constexpr size_t WORKER_STACK_SIZE = 4194304;
+
+// Prepares WorkerSettings; false if the attributes cannot be set.
+bool worker_settings_init(void);
+
+// ---------------------------------------------------------------- pool
+// Rebuilds the pool with n workers and zeroed pawn caches; attaches Board to worker 0.
+void wpool_init(int n);
+// Zero-fills every worker's pawn cache.
+void wpool_reset(void);
+void wpool_quit(void);
+
+// Sum of the workers' node counters (an estimate while a search runs).
+uint64_t wpool_total_nodes(void);
+
+// Returns once the engine is idle. A search that cannot end by itself (infinite,
+// or ponder before ponderhit) is stopped first, since no stop would be read meanwhile.
+void wait_search_end(void);
+
+void uci_stop(const char *args);
+void uci_quit(const char *args);
+void uci_ponderhit(const char *args);
