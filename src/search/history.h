@@ -1,0 +1,70 @@
+// Move-quality learning of one worker: the search stack record, what makes a
+// move noisy, and the rewards and penalties of the four history tables.
+#pragma once
+
+#include <cstdint>
+
+#include "core/board.h"
+#include "core/types.h"
+#include "engine/worker.h"
+
+// One record per ply of the current line; the root uses the third record so
+// that every node can look two plies back.
+struct searchstack_t {
+    int plies;
+    score_t static_eval;
+    move_t killers[2];
+    move_t excluded_move;
+    move_t current_move;
+    move_t *pv;
+    piece_history_t *piece_history;
+};
+
+// The moving piece is the one on the origin square before the move.
+inline piece_t moved_piece(const board_t *board, move_t move) { return piece_on(board, from_sq(move)); }
+
+// Promotion piece for promotions, PAWN for en passant, else the piece type on
+// the destination (0 when empty).
+inline piecetype_t captured_type(const board_t *board, move_t move)
+{
+    const move_t type = move_type(move);
+
+    if (type == PROMOTION) return promotion_type(move);
+    if (type == EN_PASSANT) return PAWN;
+    return piece_type(piece_on(board, to_sq(move)));
+}
+
+// Promotions and en passant are noisy, castling is quiet, other moves are noisy
+// when they capture.
+inline bool is_noisy(const board_t *board, move_t move)
+{
+    const move_t type = move_type(move);
+
+    if (type == PROMOTION || type == EN_PASSANT) return true;
+    if (type == CASTLING) return false;
+    return piece_on(board, to_sq(move)) != NO_PIECE;
+}
+
+constexpr int history_bonus(int depth) { return depth >= 12 ? 2000 : 14 * depth * depth; }
+
+// Gravity update: the pull shrinks as the cell nears +-16384, which it never
+// leaves for |amount| <= 2000.
+inline void history_update(int16_t *cell, int amount)
+{
+    const int value = *cell;
+    const int magnitude = amount < 0 ? -amount : amount;
+
+    *cell = int16_t(value + amount - value * magnitude / 16384);
+}
+
+// A quiet move refuted the node: reward it in the butterfly and continuation
+// tables, make it the counter move and first killer, and penalise the quiet
+// moves searched before it.
+void update_quiet_history(const board_t *board, int depth, move_t bestmove, const move_t *quiets,
+                          int quiet_count, searchstack_t *ss);
+
+// A noisy move refuted the node: reward it and penalise the noisy moves searched before it.
+void update_capture_history(const board_t *board, int depth, move_t bestmove, const move_t *captures,
+                            int capture_count);
+
+void update_single_capture(const board_t *board, move_t move, int amount);
