@@ -142,6 +142,8 @@ static int16_t read_en_passant(const board_t *board, const char *field)
     if (!field || field[0] < 'a' || field[0] > 'h' || (field[1] != '3' && field[1] != '6')) return SQ_NONE;
 
     const color_t us = board->side_to_move;
+    // Rank 6 follows a black double step (White to move), rank 3 a white one.
+    if (field[1] != (us == WHITE ? '6' : '3')) return SQ_NONE;
     const square_t sq = create_sq(field[0] - 'a', field[1] - '1');
     const square_t pawnSq = us == WHITE ? sq - 8 : sq + 8;
     const square_t originSq = us == WHITE ? sq + 8 : sq - 8;
