@@ -22,8 +22,8 @@ struct kpk_work_t {
 // Squares next to at least one square of b.
 constexpr bitboard_t king_spread(bitboard_t b)
 {
-    return shift_up(b) | shift_down(b) | shift_left(b) | shift_right(b) | shift_up_left(b) | shift_up_right(b) |
-           shift_down_left(b) | shift_down_right(b);
+    return shift_up(b) | shift_down(b) | shift_left(b) | shift_right(b) | shift_up_left(b) |
+           shift_up_right(b) | shift_down_left(b) | shift_down_right(b);
 }
 
 // Black king squares that make a legal position with Black to move.
@@ -68,14 +68,12 @@ void kpk_solve_pawn_square(kpk_work_t *work, square_t psq)
     bitboard_t *wonBlack = work->won[BLACK][psq];
     bitboard_t fixedWins[SQUARE_NB], blackCandidates[SQUARE_NB], legalWhite[SQUARE_NB];
 
-    for (square_t wk = SQ_A1; wk < SQUARE_NB; ++wk)
-    {
+    for (square_t wk = SQ_A1; wk < SQUARE_NB; ++wk) {
         legalWhite[wk] = kpk_legal_white_to_move(wk, psq);
         blackCandidates[wk] = kpk_legal_black_to_move(wk, psq) & ~kpk_immediate_draws(wk, psq);
 
         bitboard_t wins = kpk_immediate_wins(wk, psq);
-        if (rank_of(psq) < RANK_7)
-        {
+        if (rank_of(psq) < RANK_7) {
             wins |= work->won[BLACK][psq + 8][wk];
             if (rank_of(psq) == RANK_2 && wk != psq + 8)
                 wins |= work->won[BLACK][psq + 16][wk] & ~square_bb(psq + 8);
@@ -87,19 +85,16 @@ void kpk_solve_pawn_square(kpk_work_t *work, square_t psq)
 
     // Both sets only grow, so this ends at the first pass that adds nothing.
     bool changed = true;
-    while (changed)
-    {
+    while (changed) {
         changed = false;
-        for (square_t wk = SQ_A1; wk < SQUARE_NB; ++wk)
-        {
+        for (square_t wk = SQ_A1; wk < SQUARE_NB; ++wk) {
             // Black loses if every legal king move reaches a lost position.
             const bitboard_t escapes = legalWhite[wk] & ~wonWhite[wk];
             const bitboard_t lost = blackCandidates[wk] & ~king_spread(escapes);
             changed |= lost != wonBlack[wk];
             wonBlack[wk] = lost;
         }
-        for (square_t wk = SQ_A1; wk < SQUARE_NB; ++wk)
-        {
+        for (square_t wk = SQ_A1; wk < SQUARE_NB; ++wk) {
             bitboard_t wins = fixedWins[wk];
             for (bitboard_t b = PseudoMoves[KING][wk]; b;) wins |= wonBlack[bb_pop_first_sq(&b)];
             wins &= legalWhite[wk];
@@ -115,8 +110,7 @@ void init_kpk_bitbase(void)
 {
     kpk_work_t *work = static_cast<kpk_work_t *>(calloc(1, sizeof(kpk_work_t)));
 
-    if (work == nullptr)
-    {
+    if (work == nullptr) {
         perror("Unable to initialize KPK bitbase");
         exit(EXIT_FAILURE);
     }
@@ -129,11 +123,9 @@ void init_kpk_bitbase(void)
     for (int rank = RANK_2; rank <= RANK_7; ++rank)
         for (int file = FILE_A; file <= FILE_D; ++file)
             for (color_t stm : {WHITE, BLACK})
-                for (square_t wk = SQ_A1; wk < SQUARE_NB; ++wk)
-                {
+                for (square_t wk = SQ_A1; wk < SQUARE_NB; ++wk) {
                     const square_t psq = create_sq(file, rank);
-                    for (bitboard_t b = work->won[stm][psq][wk]; b;)
-                    {
+                    for (bitboard_t b = work->won[stm][psq][wk]; b;) {
                         const unsigned index = kpk_index(wk, bb_pop_first_sq(&b), stm, psq);
                         KPK_Bitbase[index >> 3] |= uint8_t(1u << (index & 7));
                     }
