@@ -1,0 +1,311 @@
+// Move generators: pawn sets by shifts, piece moves by attack lookups, moves
+// emitted by popping set bits in ascending order, with colour fixed at compile time.
+#include "core/movegen.h"
+
+namespace {
+
+enum gen_type_t { GEN_CLASSIC, GEN_CAPTURES, GEN_QUIET, GEN_EVASIONS };
+
+template <color_t Us> constexpr int Up = Us == WHITE ? 8 : -8;
+
+template <color_t Us> constexpr bitboard_t forward(bitboard_t b) { return Us == WHITE ? b << 8 : b >> 8; }
+
+// Shift towards the a-file and the h-file after stepping forward.
+template <color_t Us> constexpr bitboard_t forward_a(bitboard_t b) { return (forward<Us>(b) >> 1) & NOT_FILE_H_BB; }
+template <color_t Us> constexpr bitboard_t forward_h(bitboard_t b) { return (forward<Us>(b) << 1) & NOT_FILE_A_BB; }
+
+// Moves to every square of b from the square offset below it.
+inline extmove_t *emit_from_offset(extmove_t *list, bitboard_t b, int offset)
+{
+    while (b) {
+        const square_t to = bb_pop_first_sq(&b);
+        (list++)->move = create_move(to - offset, to);
+    }
+    return list;
+}
+
+inline extmove_t *emit_from_square(extmove_t *list, square_t from, bitboard_t b)
+{
+    while (b) (list++)->move = create_move(from, bb_pop_first_sq(&b));
+    return list;
+}
+
+inline extmove_t *emit_promotions(extmove_t *list, bitboard_t b, int offset, bool queen_only)
+{
+    while (b) {
+        const square_t to = bb_pop_first_sq(&b);
+        const square_t from = to - offset;
+
+        (list++)->move = create_promotion(from, to, QUEEN);
+        if (!queen_only) {
+            (list++)->move = create_promotion(from, to, ROOK);
+            (list++)->move = create_promotion(from, to, BISHOP);
+            (list++)->move = create_promotion(from, to, KNIGHT);
+        }
+    }
+    return list;
+}
+
+// target limits pushes and captures to the blocking and checking squares for
+// evasions; the other kinds ignore it.
+template <color_t Us, gen_type_t Type>
+inline extmove_t *generate_pawn_moves(extmove_t *list, const board_t *board, bitboard_t target, bool queen_only)
+{
+    constexpr color_t Them = color_t(Us ^ 1);
+    constexpr bitboard_t Rank7 = Us == WHITE ? RANK_7_BB : RANK_2_BB;
+    constexpr bitboard_t Rank4 = Us == WHITE ? RANK_4_BB : RANK_5_BB;
+    constexpr int up = Up<Us>;
+
+    const bitboard_t pawns = piece_bb(board, Us, PAWN);
+    const bitboard_t promoting = pawns & Rank7;
+    const bitboard_t others = pawns & ~Rank7;
+    const bitboard_t empty = ~occupancy_bb(board);
+    const bitboard_t enemy = Type == GEN_EVASIONS ? board->color_bb[Them] & target : board->color_bb[Them];
+
+    if constexpr (Type != GEN_CAPTURES) {
+        bitboard_t push1 = forward<Us>(others) & empty;
+        bitboard_t push2 = forward<Us>(push1) & Rank4 & empty;
+
+        if constexpr (Type == GEN_EVASIONS) {
+            push1 &= target;
+            push2 &= target;
+        }
+        list = emit_from_offset(list, push1, up);
+        list = emit_from_offset(list, push2, 2 * up);
+    }
+
+    if constexpr (Type == GEN_QUIET) return list;
+
+    if (promoting) {
+        const bitboard_t push_target = Type == GEN_EVASIONS ? empty & target : empty;
+
+        list = emit_promotions(list, forward<Us>(promoting) & push_target, up, queen_only);
+        list = emit_promotions(list, forward_a<Us>(promoting) & enemy, up - 1, queen_only);
+        list = emit_promotions(list, forward_h<Us>(promoting) & enemy, up + 1, queen_only);
+    }
+
+    list = emit_from_offset(list, forward_a<Us>(others) & enemy, up - 1);
+    list = emit_from_offset(list, forward_h<Us>(others) & enemy, up + 1);
+
+    const square_t epsq = board->stack->ep_square;
+
+    if (epsq != SQ_NONE) {
+        // In check, en passant helps only when the pawn it takes is the checker.
+        if (Type == GEN_EVASIONS && !(target & square_bb(epsq - up))) return list;
+
+        bitboard_t b = others & PawnMoves[Them][epsq];
+
+        while (b) (list++)->move = create_en_passant(bb_pop_first_sq(&b), epsq);
+    }
+    return list;
+}
+
+template <piecetype_t Pt>
+inline extmove_t *generate_pieces(extmove_t *list, const board_t *board, color_t us, bitboard_t target)
+{
+    bitboard_t b = piece_bb(board, us, Pt);
+    const bitboard_t occupied = occupancy_bb(board);
+
+    while (b) {
+        const square_t from = bb_pop_first_sq(&b);
+        bitboard_t moves;
+
+        if constexpr (Pt == KNIGHT)
+            moves = PseudoMoves[KNIGHT][from];
+        else if constexpr (Pt == BISHOP)
+            moves = bishop_moves(from, occupied);
+        else if constexpr (Pt == ROOK)
+            moves = rook_moves(from, occupied);
+        else
+            moves = queen_moves(from, occupied);
+        list = emit_from_square(list, from, moves & target);
+    }
+    return list;
+}
+
+inline extmove_t *generate_all_pieces(extmove_t *list, const board_t *board, color_t us, bitboard_t target)
+{
+    list = generate_pieces<KNIGHT>(list, board, us, target);
+    list = generate_pieces<BISHOP>(list, board, us, target);
+    list = generate_pieces<ROOK>(list, board, us, target);
+    return generate_pieces<QUEEN>(list, board, us, target);
+}
+
+template <color_t Us> inline extmove_t *generate_castling(extmove_t *list, const board_t *board, square_t ksq)
+{
+    const int castlings = board->stack->castlings;
+    const bitboard_t occupied = occupancy_bb(board);
+
+    constexpr int KingSide = WHITE_OO << (2 * Us);
+    constexpr int QueenSide = WHITE_OOO << (2 * Us);
+
+    if ((castlings & KingSide) && !(board->castling_path[KingSide] & occupied))
+        (list++)->move = create_castling(ksq, board->castling_rook_square[KingSide]);
+    if ((castlings & QueenSide) && !(board->castling_path[QueenSide] & occupied))
+        (list++)->move = create_castling(ksq, board->castling_rook_square[QueenSide]);
+    return list;
+}
+
+template <color_t Us, gen_type_t Type>
+inline extmove_t *generate(extmove_t *list, const board_t *board, bool queen_only = false)
+{
+    const square_t ksq = get_king_square(board, Us);
+    const bitboard_t ours = board->color_bb[Us];
+    const bitboard_t target = Type == GEN_CLASSIC    ? ~ours
+                              : Type == GEN_CAPTURES ? board->color_bb[Us ^ 1]
+                                                     : ~occupancy_bb(board);
+
+    list = generate_pawn_moves<Us, Type>(list, board, 0, queen_only);
+    list = generate_all_pieces(list, board, Us, target);
+    list = emit_from_square(list, ksq, PseudoMoves[KING][ksq] & target);
+    if constexpr (Type != GEN_CAPTURES) list = generate_castling<Us>(list, board, ksq);
+    return list;
+}
+
+template <color_t Us> inline extmove_t *generate_evasions_for(extmove_t *list, const board_t *board)
+{
+    const square_t ksq = get_king_square(board, Us);
+    const bitboard_t checkers = board->stack->checkers;
+    const bitboard_t *bb = board->piecetype_bb;
+    bitboard_t sliders = checkers & ~(bb[KNIGHT] | bb[PAWN]);
+    bitboard_t slider_lines = 0;
+
+    // The king cannot step back along a checking line: it stays attacked
+    // once the king no longer blocks it.
+    while (sliders) {
+        const square_t sq = bb_pop_first_sq(&sliders);
+        slider_lines |= LineBits[sq][ksq] ^ square_bb(sq);
+    }
+
+    list = emit_from_square(list, ksq, PseudoMoves[KING][ksq] & ~board->color_bb[Us] & ~slider_lines);
+
+    if (more_than_one(checkers)) return list;
+
+    const square_t checker = bb_first_sq(checkers);
+    const bitboard_t target = between_bb(checker, ksq) | square_bb(checker);
+
+    list = generate_pawn_moves<Us, GEN_EVASIONS>(list, board, target, false);
+    return generate_all_pieces(list, board, Us, target);
+}
+
+} // namespace
+
+extmove_t *generate_classic(extmove_t *list, const board_t *board)
+{
+    return board->side_to_move == WHITE ? generate<WHITE, GEN_CLASSIC>(list, board)
+                                        : generate<BLACK, GEN_CLASSIC>(list, board);
+}
+
+extmove_t *generate_captures(extmove_t *list, const board_t *board, bool in_qsearch)
+{
+    return board->side_to_move == WHITE ? generate<WHITE, GEN_CAPTURES>(list, board, in_qsearch)
+                                        : generate<BLACK, GEN_CAPTURES>(list, board, in_qsearch);
+}
+
+extmove_t *generate_quiet(extmove_t *list, const board_t *board)
+{
+    return board->side_to_move == WHITE ? generate<WHITE, GEN_QUIET>(list, board)
+                                        : generate<BLACK, GEN_QUIET>(list, board);
+}
+
+extmove_t *generate_evasions(extmove_t *list, const board_t *board)
+{
+    return board->side_to_move == WHITE ? generate_evasions_for<WHITE>(list, board)
+                                        : generate_evasions_for<BLACK>(list, board);
+}
+
+extmove_t *generate_piece_moves(extmove_t *list, const board_t *board, color_t us, piecetype_t pt,
+                                bitboard_t target)
+{
+    switch (pt) {
+    case KNIGHT: return generate_pieces<KNIGHT>(list, board, us, target);
+    case BISHOP: return generate_pieces<BISHOP>(list, board, us, target);
+    case ROOK: return generate_pieces<ROOK>(list, board, us, target);
+    case QUEEN: return generate_pieces<QUEEN>(list, board, us, target);
+    default: return list;
+    }
+}
+
+extmove_t *generate_all(extmove_t *list, const board_t *board)
+{
+    const color_t us = board->side_to_move;
+    const bitboard_t pinned = board->stack->king_blockers[us] & board->color_bb[us];
+    const square_t ksq = get_king_square(board, us);
+    extmove_t *end = board->stack->checkers ? generate_evasions(list, board) : generate_classic(list, board);
+
+    // Only moves of pinned pieces, of the king and en passant captures can be
+    // illegal; a rejected move's slot takes the last move of the list.
+    for (extmove_t *m = list; m < end;) {
+        const move_t move = m->move;
+
+        if ((pinned || from_sq(move) == ksq || move_type(move) == EN_PASSANT) && !move_is_legal(board, move))
+            *m = *--end;
+        else
+            ++m;
+    }
+    return end;
+}
+
+int count_legal_moves(const board_t *board)
+{
+    movelist_t list;
+    return int(generate_all(list.moves, board) - list.moves);
+}
+
+bool move_is_pseudo_legal(const board_t *board, move_t move)
+{
+    const boardstack_t *st = board->stack;
+    const color_t us = board->side_to_move;
+    const square_t from = from_sq(move);
+    const square_t to = to_sq(move);
+
+    // Special moves are rare here: looking them up in the list is simplest.
+    if (move_type(move) != NORMAL_MOVE) {
+        movelist_t list;
+        const extmove_t *end = st->checkers ? generate_evasions(list.moves, board) : generate_classic(list.moves, board);
+
+        for (const extmove_t *m = list.moves; m < end; ++m)
+            if (m->move == move) return true;
+        return false;
+    }
+
+    const piece_t piece = board->mailbox[from];
+
+    if ((move & 0x3000) || piece == NO_PIECE || piece_color(piece) != us || (board->color_bb[us] & square_bb(to)))
+        return false;
+
+    const bitboard_t occupied = occupancy_bb(board);
+
+    if (piece_type(piece) == PAWN) {
+        if ((RANK_1_BB | RANK_8_BB) & square_bb(to)) return false;
+
+        const int up = us == WHITE ? 8 : -8;
+        const bool capture = (board->color_bb[us ^ 1] & PawnMoves[us][from] & square_bb(to)) != 0;
+        const bool push = to == from + up && !(occupied & square_bb(to));
+        const bool double_push = to == from + 2 * up && relative_rank(us, rank_of(from)) == RANK_2
+                                 && !(occupied & (square_bb(to) | square_bb(from + up)));
+
+        if (!capture && !push && !double_push) return false;
+    } else {
+        bitboard_t attacks;
+
+        switch (piece_type(piece)) {
+        case KNIGHT: attacks = PseudoMoves[KNIGHT][from]; break;
+        case BISHOP: attacks = bishop_moves(from, occupied); break;
+        case ROOK: attacks = rook_moves(from, occupied); break;
+        case QUEEN: attacks = queen_moves(from, occupied); break;
+        default: attacks = PseudoMoves[KING][from]; break;
+        }
+        if (!(attacks & square_bb(to))) return false;
+    }
+
+    if (!st->checkers) return true;
+
+    if (piece_type(piece) == KING)
+        return !(attackers_list(board, to, occupied ^ square_bb(from)) & board->color_bb[us ^ 1]);
+
+    if (more_than_one(st->checkers)) return false;
+
+    const square_t checker = bb_first_sq(st->checkers);
+    return ((between_bb(checker, get_king_square(board, us)) | st->checkers) & square_bb(to)) != 0;
+}

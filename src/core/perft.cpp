@@ -1,0 +1,41 @@
+// Perft over the real make/unmake and the legal generator; the last ply is
+// counted from the legal list instead of being played.
+#include "core/perft.h"
+
+#include <chrono>
+#include <cinttypes>
+
+#include "core/move.h"
+#include "core/movegen.h"
+#include "core/output.h"
+
+uint64_t perft(board_t *board, int depth)
+{
+    if (depth <= 0) return 1;
+    if (depth == 1) return uint64_t(count_legal_moves(board));
+
+    movelist_t list;
+    boardstack_t next;
+    uint64_t nodes = 0;
+    const extmove_t *end = generate_all(list.moves, board);
+
+    for (const extmove_t *m = list.moves; m < end; ++m) {
+        do_move_gc(board, m->move, &next, move_gives_check(board, m->move));
+        nodes += perft(board, depth - 1);
+        undo_move(board, m->move);
+    }
+    return nodes;
+}
+
+void perft_report(board_t *board, int depth)
+{
+    using clock = std::chrono::steady_clock;
+
+    const auto start = clock::now();
+    const uint64_t nodes = perft(board, depth);
+    const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
+    const uint64_t elapsed = uint64_t(elapsed_ms);
+    const uint64_t nps = nodes / (elapsed > 0 ? elapsed : 1) * 1000;
+
+    out_printf("info nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 "\n", nodes, nps, elapsed);
+}
