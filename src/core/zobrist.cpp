@@ -55,6 +55,9 @@ static void cyclic_insert(hashkey_t key, move_t move)
 
 void cyclic_init(void)
 {
+    // Start from empty tables, so that building them twice gives the same result.
+    for (int i = 0; i < CyclicSize; ++i) CyclicKeys[i] = 0, CyclicMoves[i] = NO_MOVE;
+
     for (piecetype_t t : {KNIGHT, BISHOP, ROOK, QUEEN, KING})
         for (color_t c : {WHITE, BLACK}) {
             const piece_t pc = create_piece(c, t);

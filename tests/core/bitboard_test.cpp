@@ -1,0 +1,127 @@
+// Attack tables: distances, leaper and pawn attacks, magic slider lookups
+// against the ray walk, lines and the squares between two squares.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "core/bitboard.h"
+#include "core/zobrist.h"
+
+namespace {
+
+void init_tables()
+{
+    static const bool done = (bitboard_init(), true);
+    (void)done;
+}
+
+bitboard_t squares(std::initializer_list<square_t> list)
+{
+    bitboard_t b = 0;
+    for (square_t sq : list) b |= square_bb(sq);
+    return b;
+}
+
+class BitboardTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { init_tables(); }
+};
+
+TEST_F(BitboardTest, SquareDistanceIsChebyshev)
+{
+    EXPECT_EQ(SquareDistance[SQ_A1][SQ_H8], 7);
+    EXPECT_EQ(SquareDistance[SQ_E4][SQ_E4], 0);
+    EXPECT_EQ(SquareDistance[SQ_A1][SQ_B3], 2);
+    EXPECT_EQ(SquareDistance[SQ_H1][SQ_A2], 7);
+    for (square_t a = 0; a < 64; ++a)
+        for (square_t b = 0; b < 64; ++b) EXPECT_EQ(SquareDistance[a][b], SquareDistance[b][a]);
+}
+
+TEST_F(BitboardTest, LeaperAndPawnAttacksStayOnTheBoard)
+{
+    EXPECT_EQ(PseudoMoves[KNIGHT][SQ_A1], squares({SQ_B3, SQ_C2}));
+    EXPECT_EQ(PseudoMoves[KNIGHT][SQ_H8], squares({SQ_G6, SQ_F7}));
+    EXPECT_EQ(popcount(PseudoMoves[KNIGHT][SQ_D4]), 8);
+    EXPECT_EQ(PseudoMoves[KING][SQ_H1], squares({SQ_G1, SQ_G2, SQ_H2}));
+    EXPECT_EQ(popcount(PseudoMoves[KING][SQ_E4]), 8);
+    EXPECT_EQ(PawnMoves[WHITE][SQ_A2], squares({SQ_B3}));
+    EXPECT_EQ(PawnMoves[WHITE][SQ_E4], squares({SQ_D5, SQ_F5}));
+    EXPECT_EQ(PawnMoves[BLACK][SQ_H7], squares({SQ_G6}));
+    EXPECT_EQ(PawnMoves[WHITE][SQ_H8], 0u);
+    EXPECT_EQ(PawnMoves[BLACK][SQ_A1], 0u);
+    for (int t : {0, 1, 7})
+        for (square_t sq = 0; sq < 64; ++sq) EXPECT_EQ(PseudoMoves[t][sq], 0u);
+}
+
+TEST_F(BitboardTest, MasksAndPackedTables)
+{
+    EXPECT_EQ(popcount(RookMagics[SQ_A1].mask), 12);
+    EXPECT_EQ(popcount(RookMagics[SQ_H8].mask), 12);
+    EXPECT_EQ(popcount(RookMagics[SQ_D4].mask), 10);
+    EXPECT_EQ(popcount(BishopMagics[SQ_D4].mask), 9);
+    EXPECT_EQ(popcount(BishopMagics[SQ_A1].mask), 6);
+    EXPECT_EQ(BishopMagics[0].moves, HiddenBishopTable);
+    EXPECT_EQ(RookMagics[0].moves, HiddenRookTable);
+    EXPECT_EQ(BishopMagics[63].moves + (1 << (64 - BishopMagics[63].shift)), HiddenBishopTable + 5248);
+    EXPECT_EQ(RookMagics[63].moves + (1 << (64 - RookMagics[63].shift)), HiddenRookTable + 102400);
+}
+
+TEST_F(BitboardTest, SliderLookupsMatchTheRayWalk)
+{
+    EXPECT_EQ(rook_moves(SQ_A1, squares({SQ_A3, SQ_C1})), squares({SQ_A2, SQ_A3, SQ_B1, SQ_C1}));
+    EXPECT_EQ(popcount(bishop_moves(SQ_D4, 0)), 13);
+
+    uint64_t state = 12345;
+    for (square_t sq = 0; sq < 64; ++sq) {
+        EXPECT_EQ(popcount(rook_moves(sq, 0)), 14);
+        // Sparse and dense occupancies; the piece's own square may be occupied or not.
+        for (int i = 0; i < 200; ++i) {
+            bitboard_t occ = prng_next(&state);
+            if (i & 1) occ &= prng_next(&state);
+            if (i & 2) occ &= prng_next(&state);
+            EXPECT_EQ(bishop_moves(sq, occ), sliding_attack(bishopDirections, sq, occ));
+            EXPECT_EQ(rook_moves(sq, occ), sliding_attack(rookDirections, sq, occ));
+            EXPECT_EQ(queen_moves(sq, occ), bishop_moves(sq, occ) | rook_moves(sq, occ));
+        }
+    }
+}
+
+TEST_F(BitboardTest, LinesBetweenAndAlignment)
+{
+    const bitboard_t diagonal = 0x8040201008040201ull;
+    EXPECT_EQ(LineBits[SQ_B2][SQ_D4], diagonal);
+    EXPECT_EQ(LineBits[SQ_H8][SQ_A1], diagonal);
+    EXPECT_EQ(LineBits[SQ_C1][SQ_C7], FILE_A_BB << 2);
+    EXPECT_EQ(LineBits[SQ_B5][SQ_G5], RANK_5_BB);
+    EXPECT_EQ(LineBits[SQ_A1][SQ_B3], 0u);
+    EXPECT_EQ(LineBits[SQ_C3][SQ_C3], 0u);
+
+    EXPECT_EQ(between_bb(SQ_A1, SQ_D4), squares({SQ_B2, SQ_C3}));
+    EXPECT_EQ(between_bb(SQ_D4, SQ_A1), squares({SQ_B2, SQ_C3}));
+    EXPECT_EQ(between_bb(SQ_A8, SQ_H1), squares({SQ_B7, SQ_C6, SQ_D5, SQ_E4, SQ_F3, SQ_G2}));
+    EXPECT_EQ(between_bb(SQ_H1, SQ_H8), (FILE_H_BB & ~squares({SQ_H1, SQ_H8})));
+    EXPECT_EQ(between_bb(SQ_E1, SQ_E2), 0u);
+    EXPECT_EQ(between_bb(SQ_A1, SQ_B3), 0u);
+    EXPECT_EQ(between_bb(SQ_E4, SQ_E4), 0u);
+    EXPECT_EQ(between_bb(SQ_H2, SQ_A3), 0u);
+
+    EXPECT_TRUE(aligned(SQ_A1, SQ_C3, SQ_H8));
+    EXPECT_TRUE(aligned(SQ_E1, SQ_E8, SQ_E4));
+    EXPECT_FALSE(aligned(SQ_E1, SQ_E8, SQ_D4));
+    EXPECT_FALSE(aligned(SQ_A1, SQ_B3, SQ_C5));
+
+    // Every line is symmetric, contains both ends and is a full edge-to-edge line.
+    for (square_t a = 0; a < 64; ++a)
+        for (square_t b = 0; b < 64; ++b) {
+            ASSERT_EQ(LineBits[a][b], LineBits[b][a]);
+            if (!LineBits[a][b]) continue;
+            EXPECT_TRUE(LineBits[a][b] & square_bb(a));
+            EXPECT_TRUE(LineBits[a][b] & square_bb(b));
+            EXPECT_EQ(between_bb(a, b) & ~LineBits[a][b], 0u);
+            const int n = popcount(LineBits[a][b]);
+            EXPECT_GE(n, 2);
+            EXPECT_LE(n, 8);
+        }
+}
+
+} // namespace
