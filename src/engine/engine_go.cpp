@@ -3,7 +3,9 @@
 // of the worker's state copy; the search itself sits between them.
 #include <ctime>
 
+#include "core/notation.h"
 #include "core/output.h"
+#include "core/perft.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/worker.h"
@@ -31,23 +33,30 @@ static void report_no_legal_move(const board_t *board)
     out_write("bestmove 0000\n");
 }
 
+// 3-11. The search of the root moves, ending with bestmove on the main worker.
+// Until the search exists a plain go answers at once with the first root move
+// (after stop or ponderhit when infinite or pondering).
+static void search_root(board_t *board)
+{
+    wait_for_release();
+    out_printf("bestmove %s\n", move_to_str(SearchMoves.moves[0].move, board->chess960));
+}
+
 void engine_go(board_t *board)
 {
     worker_t *worker = board->worker;
 
-    // 2. The root moves.
-    const int n = searchmoves_count();
-    worker->root_count = uint64_t(n);
-    if (n == 0) {
+    // 1. go perft N counts instead of searching; a stop does not cut it short.
+    if (SearchParams.perft)
+        perft_report(board, SearchParams.perft);
+
+    // 2. No root move: checkmate, stalemate, or none legal among searchmoves.
+    else if ((worker->root_count = uint64_t(searchmoves_count())) == 0)
         report_no_legal_move(board);
-        goto release;
-    }
 
-    // Until the search exists a plain go answers with no move.
-    wait_for_release();
-    out_write("bestmove 0000\n");
+    else
+        search_root(board);
 
-release:
     // 12. The worker's private copy of the history.
     free_boardstack(worker->stack);
     worker->stack = nullptr;

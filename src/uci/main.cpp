@@ -1,8 +1,48 @@
 // Program entry: the start-up sequence, the command loop, the shutdown sequence.
+#include <cerrno>
+#include <cstdio>
+#include <pthread.h>
+
+#include "core/bitboard.h"
+#include "core/zobrist.h"
+#include "engine/engine.h"
+#include "engine/worker.h"
+#include "eval/kpk.h"
+#include "eval/psq.h"
+#include "search/tt.h"
+#include "uci/option.h"
+#include "uci/position.h"
 #include "uci/uci.h"
 
 int main(int argc, char **argv)
 {
+    // Each table is built from the ones before it.
+    bitboard_init();
+    psq_score_init();
+    zobrist_init();
+    cyclic_init();
+    init_kpk_bitbase();
+    tt_resize(16, 1);
+    wpool_init(1);
+
+    pthread_t engine;
+    int error = worker_settings_init() ? pthread_create(&engine, &WorkerSettings, engine_thread, nullptr) : EINVAL;
+    if (error != 0) {
+        errno = error;
+        perror("Failed to boot engine thread");
+        return 1;
+    }
+    pthread_detach(engine);
+    wait_search_end();
+
+    init_option_list();
+    uci_position("startpos");
+
     uci_loop(argc, argv);
+
+    wait_search_end();
+    uci_quit(nullptr);
+    quit_option_list();
+    wpool_quit();
     return 0;
 }

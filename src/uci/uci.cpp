@@ -8,11 +8,23 @@
 #include <string>
 
 #include "core/output.h"
+#include "engine/worker.h"
+#include "uci/go.h"
+#include "uci/option.h"
+#include "uci/position.h"
 
 const char *const Delimiters = " \r\t\n";
 
 static const command_t commands[] = {
+    {"go", uci_go},
     {"isready", uci_isready},
+    {"ponderhit", uci_ponderhit},
+    {"position", uci_position},
+    {"quit", uci_quit},
+    {"setoption", uci_setoption},
+    {"stop", uci_stop},
+    {"uci", uci_uci},
+    {"ucinewgame", uci_ucinewgame},
     {nullptr, nullptr},
 };
 

@@ -1,0 +1,365 @@
+// The option registry, the uci, setoption and ucinewgame commands, and the
+// callbacks of Threads, Hash and Clear Hash.
+#include "uci/option.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/output.h"
+#include "engine/worker.h"
+#include "search/tt.h"
+#include "uci/uci.h"
+
+optionlist_t OptionList;
+options_t Options = {1, 16, 100, 1, false, false};
+
+void option_allocation_failure(void) { fatal_error("Unable to allocate option table"); }
+
+template <typename T> static T *owned_value(T value)
+{
+    T *copy = static_cast<T *>(malloc(sizeof(T)));
+    if (copy == nullptr) option_allocation_failure();
+    *copy = value;
+    return copy;
+}
+
+static char *owned_text(const char *text)
+{
+    char *copy = strdup(text ? text : "");
+    if (copy == nullptr) option_allocation_failure();
+    return copy;
+}
+
+option_t *insert_option(const char *name)
+{
+    if (OptionList.size == OptionList.capacity) {
+        uint64_t capacity = OptionList.capacity ? OptionList.capacity * 2 : 16;
+        void *grown = realloc(OptionList.options, capacity * sizeof(option_t));
+        if (grown == nullptr) option_allocation_failure();
+        OptionList.options = static_cast<option_t *>(grown);
+        OptionList.capacity = capacity;
+    }
+
+    // Index of the first option whose name sorts after the new one.
+    uint64_t low = 0, high = OptionList.size;
+    while (low < high) {
+        uint64_t mid = (low + high) / 2;
+        if (strcmp(OptionList.options[mid].name, name) <= 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+
+    option_t *slot = OptionList.options + low;
+    memmove(slot + 1, slot, (OptionList.size - low) * sizeof(option_t));
+    memset(slot, 0, sizeof(option_t));
+    slot->name = owned_text(name);
+    OptionList.size++;
+    return slot;
+}
+
+static option_t *add_option(const char *name, int type, void *data, option_callback_t callback)
+{
+    option_t *option = insert_option(name);
+    option->type = type;
+    option->data = data;
+    option->callback = callback;
+    return option;
+}
+
+void add_option_spin_int(const char *name, int32_t *data, long min, long max, option_callback_t callback)
+{
+    option_t *option = add_option(name, OPTION_SPIN_INT, data, callback);
+    option->default_value = owned_value<int32_t>(*data);
+    option->min_value = owned_value<int32_t>(int32_t(min));
+    option->max_value = owned_value<int32_t>(int32_t(max));
+}
+
+void add_option_spin_flt(const char *name, double *data, double min, double max, option_callback_t callback)
+{
+    option_t *option = add_option(name, OPTION_SPIN_FLT, data, callback);
+    option->default_value = owned_value<double>(*data);
+    option->min_value = owned_value<double>(min);
+    option->max_value = owned_value<double>(max);
+}
+
+void add_option_check(const char *name, bool *data, option_callback_t callback)
+{
+    option_t *option = add_option(name, OPTION_CHECK, data, callback);
+    option->default_value = owned_value<bool>(*data);
+}
+
+void add_option_combo(const char *name, char **data, const char *const *choices, option_callback_t callback)
+{
+    option_t *option = add_option(name, OPTION_COMBO, data, callback);
+    size_t count = 0;
+    while (choices[count] != nullptr) ++count;
+
+    option->combo_list = static_cast<char **>(calloc(count + 1, sizeof(char *)));
+    if (option->combo_list == nullptr) option_allocation_failure();
+    for (size_t i = 0; i < count; ++i) option->combo_list[i] = owned_text(choices[i]);
+
+    if (*data == nullptr) *data = owned_text(count ? choices[0] : "");
+    option->default_value = owned_text(*data);
+}
+
+void add_option_button(const char *name, option_callback_t callback)
+{
+    add_option(name, OPTION_BUTTON, nullptr, callback);
+}
+
+void add_option_string(const char *name, char **data, option_callback_t callback)
+{
+    option_t *option = add_option(name, OPTION_STRING, data, callback);
+    if (*data == nullptr) *data = owned_text("");
+    option->default_value = owned_text(*data);
+}
+
+static void set_score_bounds(option_t *option, score_t value, score_t min, score_t max)
+{
+    option->default_value = owned_value<score_t>(value);
+    option->min_value = owned_value<score_t>(min);
+    option->max_value = owned_value<score_t>(max);
+}
+
+void add_option_score(const char *name, score_t *data, score_t min, score_t max, option_callback_t callback)
+{
+    set_score_bounds(add_option(name, OPTION_SCORE, data, callback), *data, min, max);
+}
+
+void add_option_scorepair(const char *name, scorepair_t *data, scorepair_t min, scorepair_t max,
+                          option_callback_t callback)
+{
+    std::string base(name);
+    set_score_bounds(add_option((base + "_mg").c_str(), OPTION_SCOREPAIR_MG, data, callback),
+                     midgame_score(*data), midgame_score(min), midgame_score(max));
+    set_score_bounds(add_option((base + "_eg").c_str(), OPTION_SCOREPAIR_EG, data, callback),
+                     endgame_score(*data), endgame_score(min), endgame_score(max));
+}
+
+template <typename T> static T value_of(const void *p) { return *static_cast<const T *>(p); }
+
+static std::string option_line(const option_t *option)
+{
+    char buffer[256];
+    std::string line = "option name ";
+    line += option->name;
+
+    switch (option->type) {
+    case OPTION_SPIN_INT:
+        snprintf(buffer, sizeof(buffer), " type spin default %ld min %ld max %ld",
+                 long(value_of<int32_t>(option->default_value)), long(value_of<int32_t>(option->min_value)),
+                 long(value_of<int32_t>(option->max_value)));
+        line += buffer;
+        break;
+    case OPTION_SPIN_FLT:
+        snprintf(buffer, sizeof(buffer), " type string default %lf", value_of<double>(option->default_value));
+        line += buffer;
+        break;
+    case OPTION_CHECK:
+        line += value_of<bool>(option->default_value) ? " type check default true" : " type check default false";
+        break;
+    case OPTION_COMBO:
+        line += " type combo default ";
+        line += static_cast<const char *>(option->default_value);
+        for (char **choice = option->combo_list; *choice != nullptr; ++choice) {
+            line += " var ";
+            line += *choice;
+        }
+        break;
+    case OPTION_BUTTON: line += " type button"; break;
+    case OPTION_STRING:
+        line += " type string default ";
+        line += static_cast<const char *>(option->default_value);
+        break;
+    default:
+        snprintf(buffer, sizeof(buffer), " type spin default %d min %d max %d",
+                 value_of<score_t>(option->default_value), value_of<score_t>(option->min_value),
+                 value_of<score_t>(option->max_value));
+        line += buffer;
+        break;
+    }
+    return line + "\n";
+}
+
+void show_options(void)
+{
+    for (uint64_t i = 0; i < OptionList.size; ++i) out_write(option_line(&OptionList.options[i]));
+}
+
+// Decimal integer with leading white space and trailing text allowed; false when
+// no digit can be read or the number overflows.
+static bool parse_long(const char *text, long *value)
+{
+    char *end;
+    errno = 0;
+    *value = strtol(text, &end, 10);
+    return end != text && errno == 0;
+}
+
+static void replace_text(option_t *option, const char *value)
+{
+    char *copy = strdup(value);
+    if (copy == nullptr) fatal_error("Unable to set option");
+    char **variable = static_cast<char **>(option->data);
+    free(*variable);
+    *variable = copy;
+}
+
+static void apply_value(option_t *option, const char *value)
+{
+    long number;
+    switch (option->type) {
+    case OPTION_SPIN_INT:
+        if (parse_long(value, &number) && number >= value_of<int32_t>(option->min_value)
+            && number <= value_of<int32_t>(option->max_value))
+            *static_cast<int32_t *>(option->data) = int32_t(number);
+        break;
+    case OPTION_SPIN_FLT: {
+        char *end;
+        double real = strtod(value, &end);
+        if (end != value && real >= value_of<double>(option->min_value)
+            && real <= value_of<double>(option->max_value))
+            *static_cast<double *>(option->data) = real;
+        break;
+    }
+    case OPTION_CHECK: *static_cast<bool *>(option->data) = strcmp(value, "true") == 0; break;
+    case OPTION_COMBO:
+    case OPTION_STRING: replace_text(option, value); break;
+    case OPTION_BUTTON: break;
+    default: {
+        if (!parse_long(value, &number) || number < value_of<score_t>(option->min_value)
+            || number > value_of<score_t>(option->max_value))
+            break;
+        if (option->type == OPTION_SCORE)
+            *static_cast<score_t *>(option->data) = score_t(number);
+        else {
+            scorepair_t *pair = static_cast<scorepair_t *>(option->data);
+            *pair = option->type == OPTION_SCOREPAIR_MG ? S(int(number), endgame_score(*pair))
+                                                        : S(midgame_score(*pair), int(number));
+        }
+        break;
+    }
+    }
+}
+
+void set_option(const char *name, const char *value)
+{
+    uint64_t low = 0, high = OptionList.size;
+    while (low < high) {
+        uint64_t mid = (low + high) / 2;
+        int order = strcmp(OptionList.options[mid].name, name);
+        if (order == 0) {
+            option_t *option = &OptionList.options[mid];
+            apply_value(option, value);
+            // The callback runs even for a value that was refused.
+            if (option->callback) option->callback(option->data);
+            return;
+        }
+        if (order < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+}
+
+void uci_setoption(const char *args)
+{
+    if (args == nullptr) return;
+    wait_search_end();
+
+    std::string copy(args);
+    char *text = copy.data();
+    char *name = strstr(text, "name");
+    char *value = strstr(text, "value");
+    if (name == nullptr) return;
+
+    std::string value_text;
+    if (value != nullptr) {
+        if (value > text) value[-1] = '\0';
+        if (value[5] != '\0') {
+            value_text = value + 6;
+            if (!value_text.empty() && value_text.back() == '\n') value_text.pop_back();
+        }
+    }
+
+    // The name's words joined by single blanks, whatever separated them.
+    std::string option_name;
+    char *cursor = nullptr;
+    for (char *word = strtok_r(name + 4, Delimiters, &cursor); word != nullptr;
+         word = strtok_r(nullptr, Delimiters, &cursor)) {
+        if (!option_name.empty()) option_name += ' ';
+        option_name += word;
+    }
+    set_option(option_name.c_str(), value_text.c_str());
+}
+
+void on_thread_set(void *data)
+{
+    wpool_init(*static_cast<int32_t *>(data));
+    out_printf("info string set Threads to %lu\n", (unsigned long)*static_cast<int32_t *>(data));
+}
+
+void on_hash_set(void *data)
+{
+    tt_resize(uint64_t(*static_cast<int32_t *>(data)), Options.threads);
+    out_printf("info string set Hash to %lu MB\n", (unsigned long)*static_cast<int32_t *>(data));
+}
+
+void on_clear_hash(void *)
+{
+    tt_bzero(uint64_t(Options.threads));
+    out_write("info string cleared hash\n");
+}
+
+void init_option_list(void)
+{
+    OptionList = {nullptr, 0, 0};
+    add_option_spin_int("Threads", &Options.threads, 1, 256, on_thread_set);
+    add_option_spin_int("Hash", &Options.hash, 1, 33554432, on_hash_set);
+    add_option_spin_int("Move Overhead", &Options.move_overhead, 0, 30000, nullptr);
+    add_option_spin_int("MultiPV", &Options.multi_pv, 1, 500, nullptr);
+    add_option_check("UCI_Chess960", &Options.chess960, nullptr);
+    add_option_check("Ponder", &Options.ponder, nullptr);
+    add_option_button("Clear Hash", on_clear_hash);
+}
+
+void quit_option_list(void)
+{
+    for (uint64_t i = 0; i < OptionList.size; ++i) {
+        option_t *option = &OptionList.options[i];
+        free(option->name);
+        free(option->default_value);
+        free(option->min_value);
+        free(option->max_value);
+        if (option->type == OPTION_COMBO || option->type == OPTION_STRING) {
+            char **variable = static_cast<char **>(option->data);
+            free(*variable);
+            *variable = nullptr;
+        }
+        if (option->combo_list) {
+            for (char **choice = option->combo_list; *choice != nullptr; ++choice) free(*choice);
+            free(option->combo_list);
+        }
+    }
+    free(OptionList.options);
+    OptionList = {nullptr, 0, 0};
+}
+
+void uci_uci(const char *)
+{
+    out_write("id name Zelvo v33.0\nid author Kestrand\n");
+    show_options();
+    out_write("uciok\n");
+}
+
+void uci_ucinewgame(const char *)
+{
+    wait_search_end();
+    tt_bzero(uint64_t(Options.threads));
+    wpool_reset();
+}
