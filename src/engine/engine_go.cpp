@@ -1,63 +1,349 @@
-// The search driver: serves one go request on a worker's board. Step 1 is the
-// perft report, step 2 the answer when there is no root move, step 12 the release
-// of the worker's state copy; the search itself sits between them.
+// The search driver of one worker: root moves, iterative deepening with
+// aspiration windows and MultiPV, the info lines, bestmove and ponder, and the
+// helper threads of the pool.
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
+#include "core/move.h"
+#include "core/movegen.h"
 #include "core/notation.h"
 #include "core/output.h"
 #include "core/perft.h"
 #include "engine/engine.h"
 #include "engine/params.h"
+#include "engine/rootmove.h"
+#include "engine/timeman.h"
 #include "engine/worker.h"
+#include "search/history.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "uci/option.h"
 
-// Waits until a search that may not answer by itself is allowed to: stop or quit,
-// or ponderhit for a ponder search.
-static void wait_for_release(void)
+// Indexed by bound: none, upper, lower, exact.
+static constexpr const char *BoundStr[4] = {"", " upperbound", " lowerbound", ""};
+
+const char *score_to_str(score_t score)
 {
-    if (!SearchParams.infinite && !SearchParams.ponder) return;
-    const timespec pause = {0, 1000000};
-    for (;;) {
-        int send = EngineSend.load(std::memory_order_relaxed);
-        if (send == SEND_STOP || send == SEND_QUIT) return;
-        if (SearchParams.ponder && EnginePonderhit.load(std::memory_order_relaxed)) return;
+    static char buffer[16];
+    if (std::abs(score) < MATE_FOUND)
+        std::snprintf(buffer, sizeof buffer, "cp %d", int(score));
+    else
+        std::snprintf(buffer, sizeof buffer, "mate %d", score > 0 ? (MATE + 1 - score) / 2 : (-MATE - score) / 2);
+    return buffer;
+}
+
+// Writes the info line of root move r, the k-th line of the report, into out.
+static size_t format_pv(char *out, size_t room, const board_t *board, const root_move_t *r, int iteration, int k,
+                        int bound, clock_ms_t elapsed)
+{
+    const bool has_score = r->score != -INF_SCORE;
+    const score_t score = has_score ? r->score : r->prev_score;
+    const int depth = has_score ? iteration + 1 : std::max(1, iteration);
+    const uint64_t nodes = wpool_total_nodes();
+    const uint64_t nps = nodes / uint64_t(std::max<clock_ms_t>(elapsed, 1)) * 1000;
+
+    size_t used = size_t(std::snprintf(out, room,
+                                       "info depth %d seldepth %d multipv %d score %s%s nodes %" PRIu64
+                                       " nps %" PRIu64 " hashfull %d time %" PRIu64 " pv",
+                                       depth, r->seldepth, k, score_to_str(score), BoundStr[bound], nodes, nps,
+                                       tt_hashfull(), uint64_t(elapsed)));
+    for (const move_t *m = r->pv; *m != NO_MOVE && used + 8 < room; ++m)
+        used += size_t(std::snprintf(out + used, room - used, " %s", move_to_str(*m, board->chess960)));
+    out[used++] = '\n';
+    return used;
+}
+
+// A line without a score in this or the last iteration (a search stopped
+// before its first result) has nothing to report.
+static bool has_result(const root_move_t *r) { return r->score != -INF_SCORE || r->prev_score != -INF_SCORE; }
+
+// The lines of the first count root moves, written whole, flushed at the end.
+static void print_pv(const board_t *board, const root_move_t *first, int count, int iteration, int bound,
+                     clock_ms_t elapsed)
+{
+    // Only the main worker prints. A long MultiPV report goes out in pieces of
+    // whole lines.
+    static char buffer[65536];
+    size_t used = 0;
+
+    for (int k = 0; k < count; ++k) {
+        if (!has_result(&first[k]))
+            continue;
+        if (used + 4096 > sizeof buffer) {
+            out_write(std::string_view(buffer, used));
+            used = 0;
+        }
+        used += format_pv(buffer + used, sizeof buffer - used, board, &first[k], iteration, k + 1, bound, elapsed);
+    }
+    if (used)
+        out_write(std::string_view(buffer, used));
+}
+
+[[noreturn]] static void fatal_with(const char *message, int error)
+{
+    errno = error;
+    fatal_error(message);
+}
+
+static void *helper_thread(void *board)
+{
+    engine_go(static_cast<board_t *>(board));
+    return nullptr;
+}
+
+// Every helper searches the same root on its own copy of the board and of the
+// state chain.
+static void start_helpers(const worker_t *main_worker)
+{
+    for (int i = 1; i < WPool.size; ++i) {
+        worker_t *w = &WPool.workers[i];
+        w->board = main_worker->board;
+        w->stack = dup_boardstack(main_worker->stack);
+        w->board.stack = w->stack;
+        w->board.worker = w;
+        w->nodes.store(0, std::memory_order_relaxed);
+        const int rc = pthread_create(&w->thread, &WorkerSettings, helper_thread, &w->board);
+        if (rc != 0)
+            fatal_with("Unable to initialize worker thread", rc);
+    }
+}
+
+static void join_helpers()
+{
+    stop_search();
+    for (int i = 1; i < WPool.size; ++i)
+        pthread_join(WPool.workers[i].thread, nullptr);
+}
+
+// Waits until a search that may not answer by itself is allowed to: stop or
+// quit, or ponderhit for a ponder search. The main worker keeps its node and
+// time limits running meanwhile.
+static void wait_for_release(bool main_worker)
+{
+    if (!SearchParams.infinite && !SearchParams.ponder)
+        return;
+    const timespec pause = {0, 500000};
+    while (!search_must_stop()) {
+        if (SearchParams.ponder && EnginePonderhit.load(std::memory_order_relaxed))
+            return;
+        if (main_worker)
+            check_time();
         nanosleep(&pause, nullptr);
     }
 }
 
-// Checkmate, stalemate, or no legal move among searchmoves. The info line goes out
-// at once; bestmove waits while the GUI still expects the search to run.
+// The second move of the line, or else the table move of the position after
+// the best move when it is legal there.
+static move_t find_ponder_move(board_t *board, const root_move_t *best)
+{
+    if (best->pv[0] != NO_MOVE && best->pv[1] != NO_MOVE)
+        return best->pv[1];
+
+    boardstack_t stack;
+    move_t ponder = NO_MOVE;
+    bool found;
+
+    do_move_gc(board, best->move, &stack, move_gives_check(board, best->move));
+    const tt_entry_t *entry = tt_probe(board->stack->board_key, &found);
+    if (found) {
+        const move_t move = entry->bestmove;
+        if (move != NO_MOVE && move_is_pseudo_legal(board, move) && move_is_legal(board, move))
+            ponder = move;
+    }
+    undo_move(board, best->move);
+    return ponder;
+}
+
+static void print_bestmove(board_t *board, const root_move_t *best)
+{
+    const move_t ponder = find_ponder_move(board, best);
+    char line[64];
+    int len = std::snprintf(line, sizeof line, "bestmove %s", move_to_str(best->move, board->chess960));
+    if (ponder != NO_MOVE)
+        len += std::snprintf(line + len, sizeof line - size_t(len), " ponder %s", move_to_str(ponder, board->chess960));
+    line[len++] = '\n';
+    out_write(std::string_view(line, size_t(len)));
+}
+
+// Checkmate, stalemate, or no legal move among searchmoves. The info line goes
+// out at once; bestmove waits while the GUI still expects the search to run.
 static void report_no_legal_move(const board_t *board)
 {
     out_printf("info depth 0 score %s 0\n", board->stack->checkers ? "mate" : "cp");
-    wait_for_release();
+    wait_for_release(false);
     out_write("bestmove 0000\n");
 }
 
-// 3-11. The search of the root moves, ending with bestmove on the main worker.
-// Until the search exists a plain go answers at once with the first root move
-// (after stop or ponderhit when infinite or pondering).
-static void search_root(board_t *board)
+static void clear_histories(worker_t *worker)
 {
-    wait_for_release();
-    out_printf("bestmove %s\n", move_to_str(SearchMoves.moves[0].move, board->chess960));
+    std::memset(worker->butterfly_history, 0, sizeof worker->butterfly_history);
+    std::memset(worker->continuation_history, 0, sizeof worker->continuation_history);
+    std::memset(worker->counter_moves, 0, sizeof worker->counter_moves);
+    std::memset(worker->capture_history, 0, sizeof worker->capture_history);
+}
+
+// One root search of the line pv_line inside an aspiration window that
+// widens on failure. Returns true when the search was stopped.
+static bool search_line(board_t *board, worker_t *worker, searchstack_t *stack, int iteration, int line_count)
+{
+    root_move_t *const root_moves = worker->root_moves;
+    root_move_t *const root_end = root_moves + worker->root_count;
+    root_move_t *const line = root_moves + worker->pv_line;
+    const int p = line->prev_score;
+    int alpha, beta, delta;
+
+    worker->seldepth = 0;
+    if (iteration <= 9) {
+        alpha = -INF_SCORE;
+        beta = INF_SCORE;
+        delta = 0;
+    } else {
+        delta = 15;
+        alpha = std::max(p - 15, int(-INF_SCORE));
+        beta = std::min(p + 15, int(INF_SCORE));
+    }
+
+    for (;;) {
+        search(board, iteration + 1, score_t(alpha), score_t(beta), stack, true);
+        const bool stopped = search_must_stop();
+
+        sort_root_moves(line, root_end);
+        const int s = line->score;
+        int bound;
+        if (std::abs(s) == INF_SCORE || (s > alpha && s < beta)) {
+            sort_root_moves(root_moves, root_moves + line_count);
+            bound = EXACT_BOUND;
+        } else
+            bound = s >= beta ? LOWER_BOUND : UPPER_BOUND;
+
+        if (worker->idx == 0) {
+            const clock_ms_t elapsed = chess_clock() - Timeman.start;
+            if (line_count == 1) {
+                if (bound == EXACT_BOUND || elapsed > 3000)
+                    print_pv(board, root_moves, 1, iteration, bound, elapsed);
+            } else if (bound == EXACT_BOUND && (worker->pv_line == line_count - 1 || elapsed > 3000))
+                print_pv(board, root_moves, line_count, iteration, NO_BOUND, elapsed);
+        }
+
+        if (stopped)
+            return true;
+        if (bound == EXACT_BOUND)
+            return false;
+        if (bound == UPPER_BOUND) {
+            beta = (alpha + beta) / 2;
+            alpha = std::max(s - delta, int(-INF_SCORE));
+        } else
+            beta = std::min(s + delta, int(INF_SCORE));
+        delta += delta / 4;
+    }
+}
+
+static void iterative_deepening(board_t *board, worker_t *worker, int line_count)
+{
+    root_move_t *const root_moves = worker->root_moves;
+    root_move_t *const root_end = root_moves + worker->root_count;
+    // Entries 0 and 1 are the look-back records of the root.
+    searchstack_t stack[256];
+
+    for (int iteration = 0;;) {
+        std::memset(stack, 0, sizeof stack);
+        bool stopped = false;
+
+        for (worker->pv_line = 0; worker->pv_line < line_count && !stopped; ++worker->pv_line)
+            stopped = search_line(board, worker, stack + 2, iteration, line_count);
+
+        for (root_move_t *r = root_moves; r < root_end; ++r) {
+            r->prev_score = r->score;
+            r->score = -INF_SCORE;
+        }
+        if (stopped)
+            return;
+
+        const bool mate_found = SearchParams.mate != 0 && root_moves[0].prev_score >= MATE - 2 * SearchParams.mate;
+        if (worker->idx == 0) {
+            if (Timeman.mode == TM_CLOCK)
+                timeman_update(board);
+            if (timeman_time_is_up() || mate_found || ++iteration == SearchParams.depth)
+                return;
+        } else {
+            if (mate_found)
+                return;
+            // A helper repeats the last depth until it is stopped.
+            if (iteration + 1 != SearchParams.depth)
+                ++iteration;
+        }
+    }
 }
 
 void engine_go(board_t *board)
 {
-    worker_t *worker = board->worker;
+    worker_t *const worker = board->worker;
+    const bool main_worker = worker->idx == 0;
+    const int n = searchmoves_count();
 
-    // 1. go perft N counts instead of searching; a stop does not cut it short.
-    if (SearchParams.perft)
+    // 1. perft.
+    if (SearchParams.perft) {
         perft_report(board, SearchParams.perft);
+        goto release;
+    }
 
-    // 2. No root move: checkmate, stalemate, or none legal among searchmoves.
-    else if ((worker->root_count = uint64_t(searchmoves_count())) == 0)
+    // 2. No legal move.
+    worker->root_count = uint64_t(n);
+    if (n == 0) {
         report_no_legal_move(board);
+        goto release;
+    }
 
-    else
-        search_root(board);
+    // 3-4. Root moves in the order of SearchMoves, fresh histories.
+    worker->root_moves = static_cast<root_move_t *>(std::malloc(sizeof(root_move_t) * size_t(n)));
+    if (worker->root_moves == nullptr)
+        fatal_with("Unable to allocate root moves", ENOMEM);
+    for (int i = 0; i < n; ++i) {
+        root_move_t *r = &worker->root_moves[i];
+        r->move = SearchMoves.moves[i].move;
+        r->seldepth = 0;
+        r->prev_score = r->score = -INF_SCORE;
+        r->pv[0] = NO_MOVE;
+    }
+    clear_histories(worker);
+    worker->verif_plies = 0;
 
-    // 12. The worker's private copy of the history.
+    // 5. The main worker sets the search up and starts the helpers.
+    if (main_worker) {
+        tt_new_search();
+        timeman_init(board);
+        if (SearchParams.depth == 0)
+            SearchParams.depth = MAX_PLIES;
+        if (SearchParams.nodes == 0)
+            SearchParams.nodes = UINT64_MAX;
+        WPool.checks = 1000;
+        worker->nodes.store(0, std::memory_order_relaxed);
+        start_helpers(worker);
+    }
+
+    // 6-8.
+    iterative_deepening(board, worker, std::min(n, int(Options.multi_pv)));
+
+    // 9.
+    wait_for_release(main_worker);
+
+    // 11. The main worker's own result, then the helpers end.
+    if (main_worker) {
+        print_bestmove(board, &worker->root_moves[0]);
+        join_helpers();
+    }
+
+    // 10-11.
+    std::free(worker->root_moves);
+    worker->root_moves = nullptr;
+
+release:
+    // 12. The worker's private copy of the state chain.
     free_boardstack(worker->stack);
     worker->stack = nullptr;
 }

@@ -1,0 +1,22 @@
+// Root moves of one worker's search: each legal root move with its score in
+// the current and the last completed iteration and the line it begins.
+#pragma once
+
+#include "core/types.h"
+
+struct worker_t;
+
+struct root_move_t {
+    move_t move;
+    int seldepth;
+    score_t prev_score;
+    score_t score;
+    move_t pv[512];
+};
+
+// Stable sort of [first, end) by score, then previous score, both descending.
+void sort_root_moves(root_move_t *first, root_move_t *end);
+
+// The worker's root move for `move`, searched among the lines not yet
+// finished (from pv_line on); null when the move is not a root move there.
+root_move_t *find_root_move(worker_t *worker, move_t move);

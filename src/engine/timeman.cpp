@@ -1,0 +1,168 @@
+// Time allotment from the go limits, its rescaling between iterations by the
+// kind and stability of the best move and the score trend, and the in-search check.
+#include "engine/timeman.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "core/board.h"
+#include "core/movegen.h"
+#include "core/see.h"
+#include "engine/params.h"
+#include "engine/rootmove.h"
+#include "engine/worker.h"
+#include "uci/option.h"
+
+timeman_t Timeman;
+
+// By consecutive iterations with the same best move (at most 4).
+static constexpr double BestmoveStabilityScale[5] = {2.5, 1.2, 0.9, 0.8, 0.75};
+
+// By kind of best move: only move, promotion, winning capture, check,
+// other capture, quiet move, losing quiet check, losing quiet move.
+static constexpr double BestmoveTypeScale[8] = {0.2, 0.45, 0.5, 0.85, 0.95, 1.0, 1.2, 1.4};
+
+clock_ms_t chess_clock()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int classify_bestmove(const board_t *board, move_t move)
+{
+    if (count_legal_moves(board) == 1)
+        return 0;
+
+    if (move_type(move) == PROMOTION)
+        return 1;
+
+    const bool check = move_gives_check(board, move);
+
+    if (move_type(move) == CASTLING || move_type(move) == EN_PASSANT)
+        return check ? 3 : move_type(move) == EN_PASSANT ? 4 : 5;
+
+    if (board->mailbox[to_sq(move)] != NO_PIECE) {
+        if (see_greater_than(board, move, 348))
+            return 2;
+        return check && see_greater_than(board, move, 0) ? 3 : 4;
+    }
+    if (check)
+        return see_greater_than(board, move, 0) ? 3 : 6;
+    return see_greater_than(board, move, 0) ? 5 : 7;
+}
+
+void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int overhead, clock_ms_t now)
+{
+    tm->start = now;
+    tm->pondering = false;
+
+    if (params->wtime == 0 && params->btime == 0) {
+        if (params->movetime != 0) {
+            tm->mode = TM_MOVETIME;
+            const int t = std::max(params->movetime - overhead, 1);
+            tm->average_time = tm->maximal_time = tm->optimal_time = t;
+        } else
+            tm->mode = TM_NONE;
+    } else {
+        tm->mode = TM_CLOCK;
+        const double mtg = params->movestogo != 0 ? params->movestogo : 40;
+        // 64-bit so that an overhead of up to 30000 never wraps a large clock.
+        int64_t time = us == WHITE ? params->wtime : params->btime;
+        const int inc = us == WHITE ? params->winc : params->binc;
+        time = std::max<int64_t>(time - overhead, 0);
+
+        int64_t average = int64_t(double(time) / mtg + inc);
+        const int64_t maximal = int64_t(double(time) / std::pow(mtg, 0.4) + inc);
+
+        if (params->ponder) {
+            tm->pondering = true;
+            average += average / 4;
+        }
+        tm->average_time = int(std::min(average, time));
+        tm->maximal_time = int(std::min(maximal, time));
+        tm->optimal_time = tm->maximal_time;
+    }
+
+    tm->prev_score = NO_SCORE;
+    tm->prev_bestmove = NO_MOVE;
+    tm->stability = 0;
+    tm->bestmove_type = -1;
+}
+
+void timeman_rescale(timeman_t *tm, const board_t *board, move_t bestmove, score_t score)
+{
+    double scale;
+
+    if (bestmove == tm->prev_bestmove) {
+        tm->stability = std::min(tm->stability + 1, 4);
+        scale = BestmoveTypeScale[tm->bestmove_type] * BestmoveStabilityScale[tm->stability];
+    } else {
+        tm->prev_bestmove = bestmove;
+        tm->stability = 0;
+        tm->bestmove_type = classify_bestmove(board, bestmove);
+        scale = BestmoveTypeScale[tm->bestmove_type] * BestmoveStabilityScale[0];
+    }
+
+    if (tm->prev_score != NO_SCORE) {
+        const int diff = std::clamp(int(int16_t(tm->prev_score - score)), -100, 100);
+        scale *= std::pow(2.0, diff / 100.0);
+    }
+    tm->prev_score = score;
+    tm->optimal_time = int(std::min<double>(tm->average_time * scale, tm->maximal_time));
+}
+
+void timeman_init(const board_t *board)
+{
+    timeman_setup(&Timeman, &SearchParams, board->side_to_move, Options.move_overhead, chess_clock());
+}
+
+void timeman_update(const board_t *board)
+{
+    const root_move_t *best = &board->worker->root_moves[0];
+    timeman_rescale(&Timeman, board, best->move, best->prev_score);
+}
+
+bool timeman_time_is_up()
+{
+    if (Timeman.pondering && !EnginePonderhit.load(std::memory_order_relaxed))
+        return false;
+    if (Timeman.mode == TM_NONE)
+        return false;
+    return chess_clock() - Timeman.start >= Timeman.optimal_time;
+}
+
+void stop_search()
+{
+    // A quit already posted must not be turned back into a stop: the engine
+    // thread would then wait for another request instead of ending.
+    pthread_mutex_lock(&EngineMutex);
+    if (EngineSend.load(std::memory_order_relaxed) != SEND_QUIT)
+        EngineSend.store(SEND_STOP, std::memory_order_relaxed);
+    pthread_mutex_unlock(&EngineMutex);
+}
+
+void check_time()
+{
+    if (--WPool.checks > 0)
+        return;
+    WPool.checks = 1000;
+
+    if (SearchParams.infinite)
+        return;
+
+    const int send = EngineSend.load(std::memory_order_relaxed);
+    if (send == SEND_STOP || send == SEND_QUIT)
+        return;
+
+    if (wpool_total_nodes() >= SearchParams.nodes) {
+        stop_search();
+        return;
+    }
+    if (Timeman.pondering && !EnginePonderhit.load(std::memory_order_relaxed))
+        return;
+    if (Timeman.mode == TM_NONE)
+        return;
+    if (chess_clock() - Timeman.start >= Timeman.maximal_time)
+        stop_search();
+}

@@ -1,0 +1,55 @@
+// Time management: how long the main worker thinks, the soft limit between
+// iterations, and the hard limit and node limit checked inside the search.
+#pragma once
+
+#include <cstdint>
+
+#include "core/types.h"
+
+struct board_t;
+struct goparams_t;
+
+using clock_ms_t = int64_t;
+
+// Milliseconds on a monotonic clock; every reading of one search comes from it.
+clock_ms_t chess_clock();
+
+enum : int { TM_CLOCK = 0, TM_MOVETIME = 1, TM_NONE = 2 };
+
+struct timeman_t {
+    clock_ms_t start;
+    int mode;
+    bool pondering;
+    int average_time;
+    int maximal_time;
+    int optimal_time;
+    score_t prev_score;
+    move_t prev_bestmove;
+    int stability;
+    int bestmove_type;
+};
+
+extern timeman_t Timeman;
+
+// Kind of best move (0 to 7), which scales the time of the next iteration.
+int classify_bestmove(const board_t *board, move_t move);
+
+// The arithmetic of timeman_init on explicit inputs, so it can be checked alone.
+void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int overhead, clock_ms_t now);
+
+// Rescales the soft limit after an iteration whose best move is `bestmove`
+// with score `score`; `board` is the root position, used to classify a new move.
+void timeman_rescale(timeman_t *tm, const board_t *board, move_t bestmove, score_t score);
+
+void timeman_init(const board_t *board);
+void timeman_update(const board_t *board);
+
+// True when the iteration loop must end (checked after each iteration).
+bool timeman_time_is_up();
+
+// Asks every worker to end its search (a pending quit stays a quit).
+void stop_search();
+
+// Called at every node of the main worker; stops the search on the node limit
+// or the hard time limit, testing once every 1000 calls.
+void check_time();

@@ -1,0 +1,27 @@
+// Principal variation search of one worker, with the reduction and pruning
+// tables it reads.
+#pragma once
+
+#include "core/types.h"
+#include "engine/worker.h"
+
+struct board_t;
+struct searchstack_t;
+
+// Late-move reductions by depth and move count.
+extern int Reductions[64][64];
+// Late-move pruning move counts by improving flag and depth (1 to 6).
+extern int Pruning[2][7];
+
+void init_reduction_table();
+
+// Fail-soft alpha-beta search of the board's position to `depth` (at most 0
+// drops into the quiescence search); `ss` is the node's search stack record.
+score_t search(board_t *board, int depth, score_t alpha, score_t beta, searchstack_t *ss, bool pv_node);
+
+// A stop or quit request: every node returns at once, its result unused.
+inline bool search_must_stop()
+{
+    const int send = EngineSend.load(std::memory_order_relaxed);
+    return send == SEND_STOP || send == SEND_QUIT;
+}
