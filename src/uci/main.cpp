@@ -9,6 +9,7 @@
 #include "engine/worker.h"
 #include "eval/kpk.h"
 #include "eval/psq.h"
+#include "search/search.h"
 #include "search/tt.h"
 #include "uci/option.h"
 #include "uci/position.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     init_kpk_bitbase();
     tt_resize(16, 1);
     wpool_init(1);
+    init_reduction_table();
 
     pthread_t engine;
     int error = worker_settings_init() ? pthread_create(&engine, &WorkerSettings, engine_thread, nullptr) : EINVAL;
