@@ -1,0 +1,191 @@
+// The staged move picker: lazy generation, history scores and selection.
+#include "search/movepick.h"
+
+#include "core/movegen.h"
+#include "core/see.h"
+
+void movepick_init(movepick_t *mp, bool in_qsearch, const board_t *board, worker_t *worker, move_t tt_move,
+                   searchstack_t *ss)
+{
+    mp->in_qsearch = in_qsearch;
+    mp->board = board;
+    mp->worker = worker;
+    mp->killer1 = ss->killers[0];
+    mp->killer2 = ss->killers[1];
+    mp->prev_history = (ss - 1)->piece_history;
+    mp->prev2_history = (ss - 2)->piece_history;
+
+    if (mp->prev_history != nullptr) {
+        const square_t last_to = to_sq((ss - 1)->current_move);
+
+        mp->counter = worker->counter_moves[piece_on(board, last_to)][last_to];
+    } else
+        mp->counter = NO_MOVE;
+
+    mp->tt_move = tt_move;
+
+    if (board->stack->checkers)
+        mp->stage = (tt_move != NO_MOVE && move_is_pseudo_legal(board, tt_move)) ? STAGE_EVASION_TT_MOVE
+                                                                                 : STAGE_GEN_EVASIONS;
+    else if (tt_move == NO_MOVE || (in_qsearch && !is_noisy(board, tt_move)))
+        mp->stage = STAGE_GEN_CAPTURES;
+    else
+        mp->stage = move_is_pseudo_legal(board, tt_move) ? STAGE_TT_MOVE : STAGE_GEN_CAPTURES;
+
+    mp->end = mp->current = mp->bad_end = mp->moves;
+}
+
+static void score_captures(movepick_t *mp)
+{
+    const board_t *board = mp->board;
+
+    for (extmove_t *slot = mp->current; slot < mp->end; ++slot) {
+        const move_t move = slot->move;
+        const piecetype_t captured = captured_type(board, move);
+        const int history = mp->worker->capture_history[moved_piece(board, move)][to_sq(move)][captured];
+
+        slot->score = score_t(MVV_LVA[captured] + history / 2);
+    }
+}
+
+static int quiet_score(const movepick_t *mp, move_t move)
+{
+    const piece_t piece = moved_piece(mp->board, move);
+    const square_t to = to_sq(move);
+    int score = mp->worker->butterfly_history[piece_color(piece)][move & 4095] / 4;
+
+    if (mp->prev_history != nullptr) score += (*mp->prev_history)[piece][to] / 2;
+    if (mp->prev2_history != nullptr) score += (*mp->prev2_history)[piece][to] / 2;
+    return score;
+}
+
+static void score_quiets(movepick_t *mp)
+{
+    for (extmove_t *slot = mp->current; slot < mp->end; ++slot)
+        slot->score = score_t(quiet_score(mp, slot->move));
+}
+
+// Every noisy evasion goes before every quiet one: biggest victim first, then smallest attacker.
+static void score_evasions(movepick_t *mp)
+{
+    const board_t *board = mp->board;
+
+    for (extmove_t *slot = mp->current; slot < mp->end; ++slot) {
+        const move_t move = slot->move;
+
+        if (is_noisy(board, move))
+            slot->score = score_t(28672 + 8 * piece_type(piece_on(board, to_sq(move))) -
+                                  piece_type(moved_piece(board, move)));
+        else
+            slot->score = score_t(quiet_score(mp, move));
+    }
+}
+
+static move_t next_bad_capture(movepick_t *mp)
+{
+    while (mp->current < mp->bad_end) {
+        const move_t move = (mp->current++)->move;
+
+        if (move != mp->tt_move) return move;
+    }
+    return NO_MOVE;
+}
+
+move_t movepick_next_move(movepick_t *mp, bool skip_quiets)
+{
+    switch (mp->stage) {
+    case STAGE_TT_MOVE:
+    case STAGE_EVASION_TT_MOVE:
+        ++mp->stage;
+        return mp->tt_move;
+
+    case STAGE_GEN_CAPTURES:
+        mp->stage = STAGE_GOOD_CAPTURES;
+        mp->current = mp->bad_end = mp->moves;
+        mp->end = generate_captures(mp->moves, mp->board, mp->in_qsearch);
+        score_captures(mp);
+        [[fallthrough]];
+
+    case STAGE_GOOD_CAPTURES:
+        while (mp->current < mp->end) {
+            const move_t move = place_top_move(mp->current, mp->end);
+
+            ++mp->current;
+            if (move == mp->tt_move) continue;
+            if (move_type(move) != NORMAL_MOVE || see_greater_than(mp->board, move, 0)) return move;
+
+            *mp->bad_end++ = mp->current[-1];
+        }
+
+        if (mp->in_qsearch) {
+            mp->current = mp->moves;
+            mp->stage = STAGE_BAD_CAPTURES;
+            return next_bad_capture(mp);
+        }
+        mp->stage = STAGE_KILLER1;
+        [[fallthrough]];
+
+    case STAGE_KILLER1:
+        mp->stage = STAGE_KILLER2;
+        if (mp->killer1 != NO_MOVE && mp->killer1 != mp->tt_move &&
+            move_is_pseudo_legal(mp->board, mp->killer1))
+            return mp->killer1;
+        [[fallthrough]];
+
+    case STAGE_KILLER2:
+        mp->stage = STAGE_COUNTER;
+        if (mp->killer2 != NO_MOVE && mp->killer2 != mp->tt_move && mp->killer2 != mp->killer1 &&
+            move_is_pseudo_legal(mp->board, mp->killer2))
+            return mp->killer2;
+        [[fallthrough]];
+
+    case STAGE_COUNTER:
+        mp->stage = STAGE_GEN_QUIETS;
+        if (mp->counter != NO_MOVE && mp->counter != mp->tt_move && mp->counter != mp->killer1 &&
+            mp->counter != mp->killer2 && move_is_pseudo_legal(mp->board, mp->counter))
+            return mp->counter;
+        [[fallthrough]];
+
+    case STAGE_GEN_QUIETS:
+        mp->stage = STAGE_QUIETS;
+        if (!skip_quiets) {
+            mp->end = generate_quiet(mp->current, mp->board);
+            score_quiets(mp);
+        }
+        [[fallthrough]];
+
+    case STAGE_QUIETS:
+        while (!skip_quiets && mp->current < mp->end) {
+            const move_t move = place_top_move(mp->current, mp->end);
+
+            ++mp->current;
+            if (move != mp->tt_move && move != mp->killer1 && move != mp->killer2 && move != mp->counter)
+                return move;
+        }
+        mp->current = mp->moves;
+        mp->stage = STAGE_BAD_CAPTURES;
+        [[fallthrough]];
+
+    case STAGE_BAD_CAPTURES:
+        return next_bad_capture(mp);
+
+    case STAGE_GEN_EVASIONS:
+        mp->stage = STAGE_EVASIONS;
+        mp->current = mp->moves;
+        mp->end = generate_evasions(mp->moves, mp->board);
+        score_evasions(mp);
+        [[fallthrough]];
+
+    case STAGE_EVASIONS:
+        while (mp->current < mp->end) {
+            const move_t move = place_top_move(mp->current, mp->end);
+
+            ++mp->current;
+            if (move != mp->tt_move) return move;
+        }
+        return NO_MOVE;
+
+    default:
+        return NO_MOVE;
+    }
+}
