@@ -33,13 +33,14 @@ const char *score_to_str(score_t score)
     if (std::abs(score) < MATE_FOUND)
         std::snprintf(buffer, sizeof buffer, "cp %d", int(score));
     else
-        std::snprintf(buffer, sizeof buffer, "mate %d", score > 0 ? (MATE + 1 - score) / 2 : (-MATE - score) / 2);
+        std::snprintf(buffer, sizeof buffer, "mate %d",
+                      score > 0 ? (MATE + 1 - score) / 2 : (-MATE - score) / 2);
     return buffer;
 }
 
 // Writes the info line of root move r, the k-th line of the report, into out.
-static size_t format_pv(char *out, size_t room, const board_t *board, const root_move_t *r, int iteration, int k,
-                        int bound, clock_ms_t elapsed)
+static size_t format_pv(char *out, size_t room, const board_t *board, const root_move_t *r, int iteration,
+                        int k, int bound, clock_ms_t elapsed)
 {
     const bool has_score = r->score != -INF_SCORE;
     const score_t score = has_score ? r->score : r->prev_score;
@@ -50,8 +51,8 @@ static size_t format_pv(char *out, size_t room, const board_t *board, const root
     size_t used = size_t(std::snprintf(out, room,
                                        "info depth %d seldepth %d multipv %d score %s%s nodes %" PRIu64
                                        " nps %" PRIu64 " hashfull %d time %" PRIu64 " pv",
-                                       depth, r->seldepth, k, score_to_str(score), BoundStr[bound], nodes, nps,
-                                       tt_hashfull(), uint64_t(elapsed)));
+                                       depth, r->seldepth, k, score_to_str(score), BoundStr[bound], nodes,
+                                       nps, tt_hashfull(), uint64_t(elapsed)));
     for (const move_t *m = r->pv; *m != NO_MOVE && used + 8 < room; ++m)
         used += size_t(std::snprintf(out + used, room - used, " %s", move_to_str(*m, board->chess960)));
     out[used++] = '\n';
@@ -72,16 +73,15 @@ static void print_pv(const board_t *board, const root_move_t *first, int count, 
     size_t used = 0;
 
     for (int k = 0; k < count; ++k) {
-        if (!has_result(&first[k]))
-            continue;
+        if (!has_result(&first[k])) continue;
         if (used + 4096 > sizeof buffer) {
             out_write(std::string_view(buffer, used));
             used = 0;
         }
-        used += format_pv(buffer + used, sizeof buffer - used, board, &first[k], iteration, k + 1, bound, elapsed);
+        used += format_pv(buffer + used, sizeof buffer - used, board, &first[k], iteration, k + 1, bound,
+                          elapsed);
     }
-    if (used)
-        out_write(std::string_view(buffer, used));
+    if (used) out_write(std::string_view(buffer, used));
 }
 
 [[noreturn]] static void fatal_with(const char *message, int error)
@@ -108,16 +108,14 @@ static void start_helpers(const worker_t *main_worker)
         w->board.worker = w;
         w->nodes.store(0, std::memory_order_relaxed);
         const int rc = pthread_create(&w->thread, &WorkerSettings, helper_thread, &w->board);
-        if (rc != 0)
-            fatal_with("Unable to initialize worker thread", rc);
+        if (rc != 0) fatal_with("Unable to initialize worker thread", rc);
     }
 }
 
 static void join_helpers()
 {
     stop_search();
-    for (int i = 1; i < WPool.size; ++i)
-        pthread_join(WPool.workers[i].thread, nullptr);
+    for (int i = 1; i < WPool.size; ++i) pthread_join(WPool.workers[i].thread, nullptr);
 }
 
 // Waits until a search that may not answer by itself is allowed to: stop or
@@ -125,14 +123,11 @@ static void join_helpers()
 // time limits running meanwhile.
 static void wait_for_release(bool main_worker)
 {
-    if (!SearchParams.infinite && !SearchParams.ponder)
-        return;
+    if (!SearchParams.infinite && !SearchParams.ponder) return;
     const timespec pause = {0, 500000};
     while (!search_must_stop()) {
-        if (SearchParams.ponder && EnginePonderhit.load(std::memory_order_relaxed))
-            return;
-        if (main_worker)
-            check_time();
+        if (SearchParams.ponder && EnginePonderhit.load(std::memory_order_relaxed)) return;
+        if (main_worker) check_time();
         nanosleep(&pause, nullptr);
     }
 }
@@ -141,8 +136,7 @@ static void wait_for_release(bool main_worker)
 // the best move when it is legal there.
 static move_t find_ponder_move(board_t *board, const root_move_t *best)
 {
-    if (best->pv[0] != NO_MOVE && best->pv[1] != NO_MOVE)
-        return best->pv[1];
+    if (best->pv[0] != NO_MOVE && best->pv[1] != NO_MOVE) return best->pv[1];
 
     boardstack_t stack;
     move_t ponder = NO_MOVE;
@@ -152,8 +146,7 @@ static move_t find_ponder_move(board_t *board, const root_move_t *best)
     const tt_entry_t *entry = tt_probe(board->stack->board_key, &found);
     if (found) {
         const move_t move = entry->bestmove;
-        if (move != NO_MOVE && move_is_pseudo_legal(board, move) && move_is_legal(board, move))
-            ponder = move;
+        if (move != NO_MOVE && move_is_pseudo_legal(board, move) && move_is_legal(board, move)) ponder = move;
     }
     undo_move(board, best->move);
     return ponder;
@@ -165,7 +158,8 @@ static void print_bestmove(board_t *board, const root_move_t *best)
     char line[64];
     int len = std::snprintf(line, sizeof line, "bestmove %s", move_to_str(best->move, board->chess960));
     if (ponder != NO_MOVE)
-        len += std::snprintf(line + len, sizeof line - size_t(len), " ponder %s", move_to_str(ponder, board->chess960));
+        len += std::snprintf(line + len, sizeof line - size_t(len), " ponder %s",
+                             move_to_str(ponder, board->chess960));
     line[len++] = '\n';
     out_write(std::string_view(line, size_t(len)));
 }
@@ -230,10 +224,8 @@ static bool search_line(board_t *board, worker_t *worker, searchstack_t *stack, 
                 print_pv(board, root_moves, line_count, iteration, NO_BOUND, elapsed);
         }
 
-        if (stopped)
-            return true;
-        if (bound == EXACT_BOUND)
-            return false;
+        if (stopped) return true;
+        if (bound == EXACT_BOUND) return false;
         if (bound == UPPER_BOUND) {
             beta = (alpha + beta) / 2;
             alpha = std::max(s - delta, int(-INF_SCORE));
@@ -261,21 +253,17 @@ static void iterative_deepening(board_t *board, worker_t *worker, int line_count
             r->prev_score = r->score;
             r->score = -INF_SCORE;
         }
-        if (stopped)
-            return;
+        if (stopped) return;
 
-        const bool mate_found = SearchParams.mate != 0 && root_moves[0].prev_score >= MATE - 2 * SearchParams.mate;
+        const bool mate_found =
+            SearchParams.mate != 0 && root_moves[0].prev_score >= MATE - 2 * SearchParams.mate;
         if (worker->idx == 0) {
-            if (Timeman.mode == TM_CLOCK)
-                timeman_update(board);
-            if (timeman_time_is_up() || mate_found || ++iteration == SearchParams.depth)
-                return;
+            if (Timeman.mode == TM_CLOCK) timeman_update(board);
+            if (timeman_time_is_up() || mate_found || ++iteration == SearchParams.depth) return;
         } else {
-            if (mate_found)
-                return;
+            if (mate_found) return;
             // A helper repeats the last depth until it is stopped.
-            if (iteration + 1 != SearchParams.depth)
-                ++iteration;
+            if (iteration + 1 != SearchParams.depth) ++iteration;
         }
     }
 }
@@ -301,8 +289,7 @@ void engine_go(board_t *board)
 
     // 3-4. Root moves in the order of SearchMoves, fresh histories.
     worker->root_moves = static_cast<root_move_t *>(std::malloc(sizeof(root_move_t) * size_t(n)));
-    if (worker->root_moves == nullptr)
-        fatal_with("Unable to allocate root moves", ENOMEM);
+    if (worker->root_moves == nullptr) fatal_with("Unable to allocate root moves", ENOMEM);
     for (int i = 0; i < n; ++i) {
         root_move_t *r = &worker->root_moves[i];
         r->move = SearchMoves.moves[i].move;
@@ -317,10 +304,8 @@ void engine_go(board_t *board)
     if (main_worker) {
         tt_new_search();
         timeman_init(board);
-        if (SearchParams.depth == 0)
-            SearchParams.depth = MAX_PLIES;
-        if (SearchParams.nodes == 0)
-            SearchParams.nodes = UINT64_MAX;
+        if (SearchParams.depth == 0) SearchParams.depth = MAX_PLIES;
+        if (SearchParams.nodes == 0) SearchParams.nodes = UINT64_MAX;
         WPool.checks = 1000;
         worker->nodes.store(0, std::memory_order_relaxed);
         start_helpers(worker);

@@ -16,8 +16,7 @@ void sort_root_moves(root_move_t *first, root_move_t *end)
     // iteration. The records are large, so only the keys are compared before
     // a record is moved.
     for (root_move_t *i = first + 1; i < end; ++i) {
-        if (!root_move_before(*i, *(i - 1)))
-            continue;
+        if (!root_move_before(*i, *(i - 1))) continue;
         root_move_t tmp;
         std::memcpy(&tmp, i, sizeof(root_move_t));
         root_move_t *j = i;
@@ -33,7 +32,6 @@ root_move_t *find_root_move(worker_t *worker, move_t move)
 {
     root_move_t *end = worker->root_moves + worker->root_count;
     for (root_move_t *r = worker->root_moves + worker->pv_line; r < end; ++r)
-        if (r->move == move)
-            return r;
+        if (r->move == move) return r;
     return nullptr;
 }

@@ -31,11 +31,9 @@ clock_ms_t chess_clock()
 
 int classify_bestmove(const board_t *board, move_t move)
 {
-    if (count_legal_moves(board) == 1)
-        return 0;
+    if (count_legal_moves(board) == 1) return 0;
 
-    if (move_type(move) == PROMOTION)
-        return 1;
+    if (move_type(move) == PROMOTION) return 1;
 
     const bool check = move_gives_check(board, move);
 
@@ -43,12 +41,10 @@ int classify_bestmove(const board_t *board, move_t move)
         return check ? 3 : move_type(move) == EN_PASSANT ? 4 : 5;
 
     if (board->mailbox[to_sq(move)] != NO_PIECE) {
-        if (see_greater_than(board, move, 348))
-            return 2;
+        if (see_greater_than(board, move, 348)) return 2;
         return check && see_greater_than(board, move, 0) ? 3 : 4;
     }
-    if (check)
-        return see_greater_than(board, move, 0) ? 3 : 6;
+    if (check) return see_greater_than(board, move, 0) ? 3 : 6;
     return see_greater_than(board, move, 0) ? 5 : 7;
 }
 
@@ -125,10 +121,8 @@ void timeman_update(const board_t *board)
 
 bool timeman_time_is_up()
 {
-    if (Timeman.pondering && !EnginePonderhit.load(std::memory_order_relaxed))
-        return false;
-    if (Timeman.mode == TM_NONE)
-        return false;
+    if (Timeman.pondering && !EnginePonderhit.load(std::memory_order_relaxed)) return false;
+    if (Timeman.mode == TM_NONE) return false;
     return chess_clock() - Timeman.start >= Timeman.optimal_time;
 }
 
@@ -144,25 +138,19 @@ void stop_search()
 
 void check_time()
 {
-    if (--WPool.checks > 0)
-        return;
+    if (--WPool.checks > 0) return;
     WPool.checks = 1000;
 
-    if (SearchParams.infinite)
-        return;
+    if (SearchParams.infinite) return;
 
     const int send = EngineSend.load(std::memory_order_relaxed);
-    if (send == SEND_STOP || send == SEND_QUIT)
-        return;
+    if (send == SEND_STOP || send == SEND_QUIT) return;
 
     if (wpool_total_nodes() >= SearchParams.nodes) {
         stop_search();
         return;
     }
-    if (Timeman.pondering && !EnginePonderhit.load(std::memory_order_relaxed))
-        return;
-    if (Timeman.mode == TM_NONE)
-        return;
-    if (chess_clock() - Timeman.start >= Timeman.maximal_time)
-        stop_search();
+    if (Timeman.pondering && !EnginePonderhit.load(std::memory_order_relaxed)) return;
+    if (Timeman.mode == TM_NONE) return;
+    if (chess_clock() - Timeman.start >= Timeman.maximal_time) stop_search();
 }

@@ -24,25 +24,19 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
     int beta = beta_in;
 
     // 1-5. Time, selective depth, stop request, draws and the ply limit.
-    if (worker->idx == 0)
-        check_time();
-    if (pv_node && worker->seldepth <= ply)
-        worker->seldepth = ply + 1;
-    if (search_must_stop())
-        return draw_score(worker);
-    if (game_is_drawn(board, ply))
-        return draw_score(worker);
+    if (worker->idx == 0) check_time();
+    if (pv_node && worker->seldepth <= ply) worker->seldepth = ply + 1;
+    if (search_must_stop()) return draw_score(worker);
+    if (game_is_drawn(board, ply)) return draw_score(worker);
 
     const bool in_check = board->stack->checkers != 0;
-    if (ply >= MAX_PLIES)
-        return in_check ? draw_score(worker) : evaluate(board);
+    if (ply >= MAX_PLIES) return in_check ? draw_score(worker) : evaluate(board);
 
     // 6. Mate distance pruning.
     const int old_alpha = alpha;
     alpha = std::max(alpha, int(mated_in(ply)));
     beta = std::min(beta, int(mate_in(ply + 1)));
-    if (alpha >= beta)
-        return score_t(alpha);
+    if (alpha >= beta) return score_t(alpha);
 
     // 7. Transposition table.
     const hashkey_t key = board->stack->board_key;
@@ -58,7 +52,8 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
         tt_bound = entry->genbound & 3;
         tt_move = entry->bestmove;
         entry_eval = entry->eval;
-        if (!pv_node && (((tt_bound & LOWER_BOUND) && tt_score >= beta) || ((tt_bound & UPPER_BOUND) && tt_score <= alpha)))
+        if (!pv_node && (((tt_bound & LOWER_BOUND) && tt_score >= beta) ||
+                         ((tt_bound & UPPER_BOUND) && tt_score <= alpha)))
             return score_t(tt_score);
     }
 
@@ -74,13 +69,13 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
     } else {
         if (found) {
             eval = entry_eval;
-            if (((tt_bound & LOWER_BOUND) && tt_score > eval) || ((tt_bound & UPPER_BOUND) && tt_score <= eval))
+            if (((tt_bound & LOWER_BOUND) && tt_score > eval) ||
+                ((tt_bound & UPPER_BOUND) && tt_score <= eval))
                 eval = tt_score;
         } else
             eval = evaluate(board);
 
-        if (eval >= beta)
-            return score_t(eval);
+        if (eval >= beta) return score_t(eval);
         alpha = std::max(alpha, eval);
         best = eval;
         futility_base = eval + 120;
@@ -93,8 +88,7 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
     (ss + 1)->plies = ply + 1;
 
     move_t pv[256];
-    if (pv_node)
-        (ss + 1)->pv = pv;
+    if (pv_node) (ss + 1)->pv = pv;
 
     move_t best_move = NO_MOVE;
     int move_count = 0;
@@ -105,51 +99,43 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
         bool gives_check;
 
         if (best > -MATE_FOUND) {
-            if (picker.stage == STAGE_BAD_CAPTURES)
-                break;
-            if (!move_is_legal(board, move))
-                continue;
+            if (picker.stage == STAGE_BAD_CAPTURES) break;
+            if (!move_is_legal(board, move)) continue;
             ++move_count;
             gives_check = move_gives_check(board, move);
 
-            if (futility_allowed && !gives_check && move_type(move) == NORMAL_MOVE
-                && futility_base + PieceScores[1][board->mailbox[to_sq(move)]] < alpha)
+            if (futility_allowed && !gives_check && move_type(move) == NORMAL_MOVE &&
+                futility_base + PieceScores[1][board->mailbox[to_sq(move)]] < alpha)
                 continue;
         } else {
-            if (!move_is_legal(board, move))
-                continue;
+            if (!move_is_legal(board, move)) continue;
             ++move_count;
             gives_check = move_gives_check(board, move);
         }
 
         ss->current_move = move;
         ss->piece_history = &worker->continuation_history[board->mailbox[from_sq(move)]][to_sq(move)];
-        if (pv_node)
-            pv[0] = NO_MOVE;
+        if (pv_node) pv[0] = NO_MOVE;
 
         do_move_gc(board, move, &stack, gives_check);
         const int score = -qsearch(board, score_t(-beta), score_t(-alpha), ss + 1, pv_node);
         undo_move(board, move);
 
-        if (search_must_stop())
-            return 0;
+        if (search_must_stop()) return 0;
 
         if (score > best) {
             best = score;
             if (score > alpha) {
-                if (pv_node)
-                    update_pv(ss->pv, move, pv);
+                if (pv_node) update_pv(ss->pv, move, pv);
                 best_move = move;
-                if (score >= beta)
-                    break;
+                if (score >= beta) break;
                 alpha = score;
             }
         }
     }
 
     // 11-15. Mate, then store.
-    if (move_count == 0 && in_check)
-        best = mated_in(ply);
+    if (move_count == 0 && in_check) best = mated_in(ply);
 
     const int bound = best >= beta ? LOWER_BOUND : best > old_alpha ? EXACT_BOUND : UPPER_BOUND;
     tt_save(entry, key, score_to_tt(score_t(best), ply), score_t(eval), 0, bound, best_move);

@@ -47,18 +47,19 @@ struct searched_moves_t {
 
 static inline void remember_move(searched_moves_t *list, move_t move)
 {
-    if (list->count < 64)
-        list->moves[list->count++] = move;
+    if (list->count < 64) list->moves[list->count++] = move;
 }
 
 static void print_currmove(const board_t *board, int depth, move_t move, int number)
 {
-    out_printf("info depth %d currmove %s currmovenumber %d\n", depth, move_to_str(move, board->chess960), number);
+    out_printf("info depth %d currmove %s currmovenumber %d\n", depth, move_to_str(move, board->chess960),
+               number);
 }
 
 // Stores the node's result in the root move record, or marks it as not
 // better than alpha.
-static void update_root_move(worker_t *worker, move_t move, int score, bool has_result, const move_t *child_pv)
+static void update_root_move(worker_t *worker, move_t move, int score, bool has_result,
+                             const move_t *child_pv)
 {
     root_move_t *r = find_root_move(worker, move);
     if (!has_result) {
@@ -89,32 +90,24 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
     // least a draw.
     if (!root && alpha < 0 && board->stack->rule50 >= 3 && game_has_cycle(board, ply)) {
         alpha = draw_score(worker);
-        if (alpha >= beta)
-            return score_t(alpha);
+        if (alpha >= beta) return score_t(alpha);
     }
 
-    if (depth <= 0)
-        return qsearch(board, score_t(alpha), score_t(beta), ss, pv_node);
+    if (depth <= 0) return qsearch(board, score_t(alpha), score_t(beta), ss, pv_node);
 
-    if (worker->idx == 0)
-        check_time();
-    if (pv_node && worker->seldepth <= ply)
-        worker->seldepth = ply + 1;
-    if (search_must_stop())
-        return draw_score(worker);
-    if (game_is_drawn(board, ply))
-        return draw_score(worker);
+    if (worker->idx == 0) check_time();
+    if (pv_node && worker->seldepth <= ply) worker->seldepth = ply + 1;
+    if (search_must_stop()) return draw_score(worker);
+    if (game_is_drawn(board, ply)) return draw_score(worker);
 
     const boardstack_t *st = board->stack;
     const bool in_check = st->checkers != 0;
-    if (ply >= MAX_PLIES)
-        return in_check ? draw_score(worker) : evaluate(board);
+    if (ply >= MAX_PLIES) return in_check ? draw_score(worker) : evaluate(board);
 
     if (!root) {
         alpha = std::max(alpha, int(mated_in(ply)));
         beta = std::min(beta, int(mate_in(ply + 1)));
-        if (alpha >= beta)
-            return score_t(alpha);
+        if (alpha >= beta) return score_t(alpha);
     }
 
     // A singular-extension search of the same position gets its own entry.
@@ -162,7 +155,8 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         if (found) {
             ss->static_eval = score_t(entry_eval);
             eval = entry_eval;
-            if ((tt_score > eval && (tt_bound & LOWER_BOUND)) || (tt_score <= eval && (tt_bound & UPPER_BOUND)))
+            if ((tt_score > eval && (tt_bound & LOWER_BOUND)) ||
+                (tt_score <= eval && (tt_bound & UPPER_BOUND)))
                 eval = tt_score;
         } else {
             ss->static_eval = evaluate(board);
@@ -171,8 +165,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
             tt_save(entry, key, NO_SCORE, score_t(eval), 0, NO_BOUND, NO_MOVE);
         }
 
-        if (root && worker->pv_line > 0)
-            tt_move = worker->root_moves[worker->pv_line].move;
+        if (root && worker->pv_line > 0) tt_move = worker->root_moves[worker->pv_line].move;
 
         improving = ply >= 2 && ss->static_eval > (ss - 2)->static_eval;
 
@@ -185,8 +178,8 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
             return score_t(eval);
 
         // Null move, verified at high depths.
-        if (!pv_node && depth >= 3 && ply >= worker->verif_plies && ss->excluded_move == NO_MOVE && eval >= beta
-            && eval >= ss->static_eval && st->material[board->side_to_move] != 0) {
+        if (!pv_node && depth >= 3 && ply >= worker->verif_plies && ss->excluded_move == NO_MOVE &&
+            eval >= beta && eval >= ss->static_eval && st->material[board->side_to_move] != 0) {
             const int r = 3 + depth / 4 + std::min((eval - beta) / 128, 3);
             boardstack_t null_stack;
 
@@ -197,23 +190,20 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
             undo_null_move(board);
 
             if (score >= beta) {
-                if (score >= MATE_FOUND + 1)
-                    score = beta;
+                if (score >= MATE_FOUND + 1) score = beta;
                 if (worker->verif_plies != 0 || (depth <= 10 && std::abs(beta) < 10000))
                     return score_t(score);
 
                 worker->verif_plies = ply + 3 * (depth - r) / 4;
                 const int verified = search(board, depth - r, score_t(beta - 1), score_t(beta), ss, false);
                 worker->verif_plies = 0;
-                if (verified >= beta)
-                    return score_t(score);
+                if (verified >= beta) return score_t(score);
             }
         }
 
         // Internal iterative reduction: without a table move the node is
         // likely to be searched badly anyway.
-        if (!root && !found && depth > 4)
-            --depth;
+        if (!root && !found && depth > 4) --depth;
     }
 
     // D. Move loop set-up.
@@ -243,8 +233,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
     // E. The moves.
     while ((move = movepick_next_move(&picker, skip_quiets)) != NO_MOVE) {
         if (root) {
-            if (!find_root_move(worker, move))
-                continue;
+            if (!find_root_move(worker, move)) continue;
         } else if (move == ss->excluded_move || !move_is_legal(board, move))
             continue;
 
@@ -252,12 +241,10 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         const bool noisy = is_noisy(board, move);
 
         if (!root && best > -MATE_FOUND) {
-            if (depth <= 6 && move_count > Pruning[improving][depth])
-                skip_quiets = true;
-            if (depth <= 4 && !in_check && !noisy && futility_value <= alpha)
-                skip_quiets = true;
-            if (depth <= 5 && move_type(move) == NORMAL_MOVE
-                && !see_greater_than(board, move, score_t(noisy ? capture_see_threshold : quiet_see_threshold)))
+            if (depth <= 6 && move_count > Pruning[improving][depth]) skip_quiets = true;
+            if (depth <= 4 && !in_check && !noisy && futility_value <= alpha) skip_quiets = true;
+            if (depth <= 5 && move_type(move) == NORMAL_MOVE &&
+                !see_greater_than(board, move, score_t(noisy ? capture_see_threshold : quiet_see_threshold)))
                 continue;
         }
 
@@ -265,13 +252,12 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
             print_currmove(board, depth, move, move_count + worker->pv_line);
 
         const bool gives_check = move_gives_check(board, move);
-        const int history_score
-            = noisy ? 0 : worker->butterfly_history[board->side_to_move][move & 4095] / 2;
+        const int history_score = noisy ? 0 : worker->butterfly_history[board->side_to_move][move & 4095] / 2;
 
         int extension = 0;
         if (!root) {
-            if (depth > 8 && move == tt_move && ss->excluded_move == NO_MOVE && (tt_bound & LOWER_BOUND)
-                && std::abs(tt_score) <= 9999 && tt_depth >= depth - 2) {
+            if (depth > 8 && move == tt_move && ss->excluded_move == NO_MOVE && (tt_bound & LOWER_BOUND) &&
+                std::abs(tt_score) <= 9999 && tt_depth >= depth - 2) {
                 ss->excluded_move = move;
                 const int singular_score = search(board, singular_depth, score_t(singular_beta - 1),
                                                   score_t(singular_beta), ss, false);
@@ -296,8 +282,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
             int r;
             if (!noisy) {
                 r = Reductions[std::min(depth, 63)][std::min(move_count, 63)] + !pv_node;
-                if (move == picker.killer1 || move == picker.killer2 || move == picker.counter)
-                    --r;
+                if (move == picker.killer1 || move == picker.killer2 || move == picker.counter) --r;
                 r -= history_score / 1000;
                 r = r < 0 ? 0 : std::min(r, depth - 2);
             } else
@@ -309,13 +294,15 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
                 full_search = score > alpha;
             }
             if (full_search) {
-                score = -search(board, new_depth + extension, score_t(-alpha - 1), score_t(-alpha), ss + 1, false);
+                score = -search(board, new_depth + extension, score_t(-alpha - 1), score_t(-alpha), ss + 1,
+                                false);
                 full_search = pv_node && score > alpha;
             }
         } else if (pv_node && move_count == 1)
             full_search = true;
         else {
-            score = -search(board, new_depth + extension, score_t(-alpha - 1), score_t(-alpha), ss + 1, false);
+            score =
+                -search(board, new_depth + extension, score_t(-alpha - 1), score_t(-alpha), ss + 1, false);
             full_search = pv_node && score > alpha;
         }
 
@@ -326,17 +313,14 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         }
 
         undo_move(board, move);
-        if (search_must_stop())
-            return 0;
+        if (search_must_stop()) return 0;
 
-        if (root)
-            update_root_move(worker, move, score, move_count == 1 || score > alpha, pv);
+        if (root) update_root_move(worker, move, score, move_count == 1 || score > alpha, pv);
 
         if (score > best) {
             best = score;
             if (score > alpha) {
-                if (!root && pv_node)
-                    update_pv(ss->pv, move, pv);
+                if (!root && pv_node) update_pv(ss->pv, move, pv);
 
                 if (score >= beta) {
                     // F. Fail high.
@@ -345,8 +329,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
                     else if (move_count > 1)
                         update_capture_history(board, depth, move, noisies.moves, noisies.count);
 
-                    if (root && worker->pv_line > 0)
-                        return score_t(score);
+                    if (root && worker->pv_line > 0) return score_t(score);
 
                     best_move = move;
                     bound = LOWER_BOUND;
@@ -361,11 +344,9 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
     }
 
     // G. After the last move.
-    if (move_count == 0)
-        best = ss->excluded_move != NO_MOVE ? alpha : in_check ? mated_in(ply) : 0;
+    if (move_count == 0) best = ss->excluded_move != NO_MOVE ? alpha : in_check ? mated_in(ply) : 0;
 
-    if (root && worker->pv_line > 0)
-        return score_t(best);
+    if (root && worker->pv_line > 0) return score_t(best);
 
     bound = best >= beta ? LOWER_BOUND : (best_move != NO_MOVE && pv_node) ? EXACT_BOUND : UPPER_BOUND;
 

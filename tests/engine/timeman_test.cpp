@@ -1,0 +1,263 @@
+// Time allotment, its rescaling between iterations, the kinds of best move,
+// the reduction and pruning tables, and the root move list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "core/bitboard.h"
+#include "core/board.h"
+#include "core/move.h"
+#include "core/notation.h"
+#include "core/zobrist.h"
+#include "engine/params.h"
+#include "engine/rootmove.h"
+#include "engine/timeman.h"
+#include "engine/worker.h"
+#include "eval/psq.h"
+#include "search/search.h"
+
+namespace {
+
+struct Position {
+    board_t board{};
+    std::deque<boardstack_t> states;
+    std::unique_ptr<worker_t> worker = std::make_unique<worker_t>();
+
+    explicit Position(const char *fen)
+    {
+        static const bool tables = (bitboard_init(), psq_score_init(), zobrist_init(), cyclic_init(), true);
+        (void)tables;
+        std::string text(fen);
+        states.emplace_back();
+        set_board(&board, text.data(), false, &states.back());
+        board.worker = worker.get();
+    }
+    move_t move(const char *text) const { return str_to_move(&board, text); }
+};
+
+struct AllotmentCase {
+    const char *name;
+    goparams_t params;
+    color_t us;
+    int overhead;
+    int mode;
+    int average, maximal;
+    bool pondering;
+};
+
+goparams_t clock(int wtime, int btime, int winc = 0, int binc = 0, int movestogo = 0)
+{
+    goparams_t p{};
+    p.wtime = wtime;
+    p.btime = btime;
+    p.winc = winc;
+    p.binc = binc;
+    p.movestogo = movestogo;
+    return p;
+}
+
+goparams_t movetime(int ms)
+{
+    goparams_t p{};
+    p.movetime = ms;
+    return p;
+}
+
+goparams_t pondering(goparams_t p)
+{
+    p.ponder = 1;
+    return p;
+}
+
+TEST(Timeman, AllotmentFromTheGoLimits)
+{
+    const AllotmentCase cases[] = {
+        {"sixty seconds each", clock(60000, 60000), WHITE, 100, TM_CLOCK, 1497, 13696, false},
+        {"black reads its own clock", clock(1000, 60000, 5000, 0), BLACK, 100, TM_CLOCK, 1497, 13696, false},
+        {"one move to go takes everything", clock(60000, 60000, 0, 0, 1), WHITE, 100, TM_CLOCK, 59900, 59900,
+         false},
+        {"increment above the time is cut", clock(1000, 1000, 2000, 0), WHITE, 100, TM_CLOCK, 900, 900,
+         false},
+        {"overhead above the time leaves 0", clock(50, 60000), WHITE, 100, TM_CLOCK, 0, 0, false},
+        {"only the opponent's clock", clock(0, 60000), WHITE, 100, TM_CLOCK, 0, 0, false},
+        {"ponder adds a quarter to the average", pondering(clock(60000, 60000)), WHITE, 100, TM_CLOCK, 1871,
+         13696, true},
+        {"movetime less the overhead", movetime(1000), WHITE, 100, TM_MOVETIME, 900, 900, false},
+        {"movetime below the overhead is 1 ms", movetime(50), WHITE, 100, TM_MOVETIME, 1, 1, false},
+        {"ponder with movetime is not pondering", pondering(movetime(1000)), WHITE, 0, TM_MOVETIME, 1000,
+         1000, false},
+    };
+    for (const AllotmentCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        timeman_t tm{};
+        timeman_setup(&tm, &c.params, c.us, c.overhead, 12345);
+        EXPECT_EQ(tm.start, 12345);
+        EXPECT_EQ(tm.mode, c.mode);
+        EXPECT_EQ(tm.average_time, c.average);
+        EXPECT_EQ(tm.maximal_time, c.maximal);
+        EXPECT_EQ(tm.optimal_time, c.maximal);
+        EXPECT_EQ(tm.pondering, c.pondering);
+        EXPECT_EQ(tm.prev_score, NO_SCORE);
+        EXPECT_EQ(tm.prev_bestmove, NO_MOVE);
+        EXPECT_EQ(tm.stability, 0);
+        EXPECT_EQ(tm.bestmove_type, -1);
+    }
+}
+
+TEST(Timeman, NoTimeLimitKeepsTheOldDurations)
+{
+    timeman_t tm{};
+    tm.average_time = tm.maximal_time = tm.optimal_time = 777;
+    goparams_t p{};
+    p.depth = 5;
+    timeman_setup(&tm, &p, WHITE, 100, 0);
+    EXPECT_EQ(tm.mode, TM_NONE);
+    EXPECT_EQ(tm.optimal_time, 777);
+}
+
+TEST(Timeman, StableBestMoveAndScoreTrendScaleTheSoftLimit)
+{
+    Position pos("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const move_t e2e4 = pos.move("e2e4"), d2d4 = pos.move("d2d4");
+    timeman_t tm{};
+    tm.mode = TM_CLOCK;
+    tm.average_time = 1000;
+    tm.maximal_time = 100000;
+    tm.prev_score = NO_SCORE;
+    tm.bestmove_type = -1;
+
+    // A new quiet move that loses nothing: type 5, scale 1.0 x 2.5.
+    timeman_rescale(&tm, &pos.board, e2e4, 20);
+    EXPECT_EQ(tm.bestmove_type, 5);
+    EXPECT_EQ(tm.optimal_time, 2500);
+
+    // The same move four more times reaches stability 4: 0.75.
+    const int expected[] = {1200, 900, 800, 750};
+    for (int i = 0; i < 4; ++i) {
+        timeman_rescale(&tm, &pos.board, e2e4, 20);
+        EXPECT_EQ(tm.stability, i + 1);
+        EXPECT_EQ(tm.optimal_time, expected[i]);
+    }
+    timeman_rescale(&tm, &pos.board, e2e4, 20);
+    EXPECT_EQ(tm.stability, 4);
+
+    // A drop of 150 is clamped to 100 and doubles the time; a rise of 50 gives 2^-0.5.
+    timeman_rescale(&tm, &pos.board, e2e4, -130);
+    EXPECT_EQ(tm.optimal_time, 1500);
+    timeman_rescale(&tm, &pos.board, e2e4, -80);
+    EXPECT_EQ(tm.optimal_time, int(750 * std::pow(2.0, -0.5)));
+
+    // A change of best move starts over at 2.5; the soft limit never passes the hard one.
+    tm.maximal_time = 2000;
+    timeman_rescale(&tm, &pos.board, d2d4, -80);
+    EXPECT_EQ(tm.stability, 0);
+    EXPECT_EQ(tm.prev_bestmove, d2d4);
+    EXPECT_EQ(tm.optimal_time, 2000);
+}
+
+TEST(Timeman, KindsOfBestMove)
+{
+    struct Case {
+        const char *fen;
+        const char *move;
+        int type;
+    };
+    const Case cases[] = {
+        {"1r6/8/8/8/8/8/2k5/K7 w - - 0 1", "a1a2", 0},      // the only legal move
+        {"7k/P7/8/8/8/8/8/K7 w - - 0 1", "a7a8n", 1},       // promotion
+        {"3k4/8/8/3q4/8/8/8/3RK3 w - - 0 1", "d1d5", 2},    // wins the queen
+        {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", 5},      // castling
+        {"8/8/8/3k4/8/8/8/R3K3 w Q - 0 1", "e1c1", 3},      // castling with check
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 4},   // en passant
+        {"4k3/8/8/8/8/2p5/1p6/1R2K3 w - - 0 1", "b1b2", 4}, // capture losing the rook
+        {"3k4/8/8/3p4/8/8/8/3RK3 w - - 0 1", "d1d5", 3},    // capture with check, safe
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", 3},      // safe quiet check
+        {"4k3/8/2p5/8/2N5/8/8/4K3 w - - 0 1", "c4d6", 3},   // quiet check, safe
+        {"4k3/4p3/8/1N6/8/8/8/4K3 w - - 0 1", "b5d6", 6},   // quiet check into a pawn
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a2", 5},      // quiet move
+        {"4k3/8/2p5/8/8/2N5/8/4K3 w - - 0 1", "c3b5", 7},   // quiet move into a pawn
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.move);
+        Position pos(c.fen);
+        const move_t m = pos.move(c.move);
+        ASSERT_NE(m, NO_MOVE);
+        EXPECT_EQ(classify_bestmove(&pos.board, m), c.type);
+    }
+}
+
+TEST(SearchTables, ReductionsAndPruningCounts)
+{
+    init_reduction_table();
+    const int columns[] = {2, 3, 4, 6, 8, 16, 32, 63};
+    const struct {
+        int depth;
+        int values[8];
+    } rows[] = {{4, {0, 0, 0, 0, 0, 1, 2, 3}},
+                {8, {0, 0, 0, 1, 2, 3, 4, 5}},
+                {16, {0, 1, 1, 2, 3, 4, 6, 7}},
+                {32, {0, 1, 2, 3, 4, 6, 8, 10}},
+                {63, {0, 2, 3, 4, 5, 7, 10, 12}}};
+    for (const auto &row : rows)
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(Reductions[row.depth][columns[i]], row.values[i]) << row.depth;
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(Reductions[0][i], 0);
+        EXPECT_EQ(Reductions[i][0], 0);
+        if (i > 0) {
+            EXPECT_EQ(Reductions[1][i], -1);
+            EXPECT_EQ(Reductions[i][1], -1);
+        }
+    }
+    const int improving[7] = {0, 6, 10, 15, 19, 24, 28};
+    const int not_improving[7] = {0, 1, 3, 5, 6, 7, 8};
+    for (int d = 0; d <= 6; ++d) {
+        EXPECT_EQ(Pruning[1][d], improving[d]);
+        EXPECT_EQ(Pruning[0][d], not_improving[d]);
+    }
+}
+
+root_move_t root_move(move_t move, int score, int prev)
+{
+    root_move_t r{};
+    r.move = move;
+    r.score = score_t(score);
+    r.prev_score = score_t(prev);
+    r.pv[0] = move;
+    r.pv[1] = NO_MOVE;
+    return r;
+}
+
+TEST(RootMoves, SortByScoreThenPreviousScoreStably)
+{
+    std::vector<root_move_t> list = {root_move(1, 10, 5),  root_move(2, 10, 7), root_move(3, 20, 0),
+                                     root_move(4, -5, -5), root_move(5, 10, 5), root_move(6, -5, -5)};
+    sort_root_moves(list.data(), list.data() + list.size());
+    const move_t order[] = {3, 2, 1, 5, 4, 6};
+    for (size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].move, order[i]);
+        EXPECT_EQ(list[i].pv[0], order[i]); // the whole record moves
+    }
+    sort_root_moves(list.data(), list.data()); // empty range
+    sort_root_moves(list.data(), list.data() + 1);
+    EXPECT_EQ(list[0].move, 3u);
+}
+
+TEST(RootMoves, FindSearchesOnlyTheLinesNotYetFinished)
+{
+    std::vector<root_move_t> list = {root_move(11, 0, 0), root_move(22, 0, 0), root_move(33, 0, 0)};
+    auto worker = std::make_unique<worker_t>();
+    worker->root_moves = list.data();
+    worker->root_count = list.size();
+    worker->pv_line = 0;
+    EXPECT_EQ(find_root_move(worker.get(), 11), &list[0]);
+    EXPECT_EQ(find_root_move(worker.get(), 33), &list[2]);
+    EXPECT_EQ(find_root_move(worker.get(), 44), nullptr);
+    worker->pv_line = 1;
+    EXPECT_EQ(find_root_move(worker.get(), 11), nullptr);
+    EXPECT_EQ(find_root_move(worker.get(), 22), &list[1]);
+}
+
+} // namespace
