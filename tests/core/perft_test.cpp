@@ -1,0 +1,67 @@
+// Perft against the reference counts of the data file (the cheap depths by
+// default, every depth in the deep run), depth edge cases and the report line.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "core/perft.h"
+#include "position_support.h"
+
+namespace {
+
+// Leaf counts above this run only in the deep test, which keeps the default
+// (and sanitizer) run quick.
+constexpr uint64_t CheapLeaves = 100000;
+
+void check_cases(uint64_t max_leaves)
+{
+    const std::vector<perft_case_t> cases = load_perft_cases();
+    ASSERT_GE(cases.size(), 30u);
+
+    for (const perft_case_t &c : cases) {
+        position_t pos(c.fen, c.chess960);
+
+        for (size_t d = 1; d <= c.counts.size(); ++d) {
+            if (c.counts[d - 1] > max_leaves) break;
+            EXPECT_EQ(perft(&pos.board, int(d)), c.counts[d - 1]) << c.fen << " depth " << d;
+        }
+        EXPECT_EQ(pos.fen(), position_t(c.fen, c.chess960).fen()) << "perft must leave the board as it was";
+    }
+}
+
+TEST(PerftTest, CheapDepthsMatchReferenceCounts) { check_cases(CheapLeaves); }
+
+TEST(PerftTest, DeepReferenceCounts) { check_cases(UINT64_MAX); }
+
+TEST(PerftTest, DepthZeroAndBelowCountThePositionItself)
+{
+    position_t pos("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    EXPECT_EQ(perft(&pos.board, 0), 1u);
+    EXPECT_EQ(perft(&pos.board, -1), 1u);
+    EXPECT_EQ(perft(&pos.board, -1000000), 1u);
+
+    // Mate and stalemate have no moves at any depth, but the position itself at depth 0.
+    position_t mate("7k/5KQ1/8/8/8/8/8/8 b - - 0 1");
+    EXPECT_EQ(perft(&mate.board, 0), 1u);
+    EXPECT_EQ(perft(&mate.board, 1), 0u);
+}
+
+TEST(PerftTest, ReportIsOneLineWithNodesSpeedAndTime)
+{
+    position_t pos("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const std::regex line("info nodes (\\d+) nps (\\d+) time (\\d+)\n");
+    std::smatch m;
+
+    for (const auto &[depth, nodes] : {std::pair{1, 20ull}, {3, 8902ull}, {-2, 1ull}}) {
+        testing::internal::CaptureStdout();
+        perft_report(&pos.board, depth);
+        const std::string out = testing::internal::GetCapturedStdout();
+
+        ASSERT_TRUE(std::regex_match(out, m, line)) << out;
+        const uint64_t time = std::stoull(m[3]);
+        EXPECT_EQ(std::stoull(m[1]), nodes);
+        EXPECT_EQ(std::stoull(m[2]), nodes / (time ? time : 1) * 1000);
+    }
+}
+
+} // namespace
