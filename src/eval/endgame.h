@@ -2,9 +2,8 @@
 // lone-king test, and the evaluators themselves.
 #pragma once
 
+#include "core/board.h"
 #include "core/types.h"
-
-struct board_t;
 
 // Value of the position from the side to move's point of view; strong is the
 // side holding the first-named (stronger) material of the registered ending.
@@ -27,11 +26,20 @@ void add_colored_entry(color_t winningColor, const char *whitePieces, const char
                        endgame_evaluator_t evaluator);
 
 // The registered entry for the position's material, or nullptr.
-const endgame_entry_t *endgame_probe(const board_t *board);
+inline const endgame_entry_t *endgame_probe(const board_t *board)
+{
+    const hashkey_t key = board->stack->material_key;
+    const endgame_entry_t *entry = &EndgameTable[key & (ENDGAME_TABLE_SIZE - 1)];
+    return entry->key == key && entry->evaluator ? entry : nullptr;
+}
 
 // True if the side other than c has a bare king and c has at least a rook's
-// worth of non-pawn material.
-bool is_kxk_endgame(const board_t *board, color_t c);
+// worth of non-pawn material (pawns may come with it).
+inline bool is_kxk_endgame(const board_t *board, color_t c)
+{
+    const color_t them = color_t(c ^ 1);
+    return !(board->color_bb[them] & ~board->piecetype_bb[KING]) && board->stack->material[c] > 489;
+}
 
 score_t eval_draw(const board_t *board, color_t strong);
 score_t eval_kxk(const board_t *board, color_t strong);
