@@ -7,6 +7,7 @@
 #include "core/zobrist.h"
 #include "engine/engine.h"
 #include "engine/worker.h"
+#include "eval/endgame.h"
 #include "eval/kpk.h"
 #include "eval/psq.h"
 #include "search/search.h"
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     zobrist_init();
     cyclic_init();
     init_kpk_bitbase();
+    init_endgame_table();
     tt_resize(16, 1);
     wpool_init(1);
     init_reduction_table();
