@@ -2,6 +2,9 @@
 // doubled, isolated) and the pawn cache entry they fill.
 #include "eval/pawns.h"
 
+#include "core/board.h"
+#include "engine/worker.h"
+
 namespace {
 
 constexpr scorepair_t BackwardPenalty = S(-5, -5);
@@ -128,4 +131,10 @@ void pawn_entry_fill(pawn_entry_t *entry, hashkey_t key, bitboard_t whitePawns, 
     fill_attacks<BLACK>(entry, blackPawns);
     entry->value = evaluate_side<WHITE>(entry, whitePawns, blackPawns)
                    - evaluate_side<BLACK>(entry, blackPawns, whitePawns);
+}
+
+pawn_entry_t *pawn_probe(const board_t *board)
+{
+    return pawn_cache_probe(board->worker->pawn_cache, board->stack->pawn_key, piece_bb(board, WHITE, PAWN),
+                            piece_bb(board, BLACK, PAWN));
 }

@@ -31,3 +31,7 @@ inline pawn_entry_t *pawn_cache_probe(pawn_entry_t *cache, hashkey_t key, bitboa
     if (entry->key != key) pawn_entry_fill(entry, key, whitePawns, blackPawns);
     return entry;
 }
+
+// Entry of the position's pawn structure in the cache of the board's worker.
+// Valid until that worker's next probe that maps to the same slot.
+pawn_entry_t *pawn_probe(const board_t *board);

@@ -1,0 +1,13 @@
+// The d command: the board drawing, FEN, position key and static evaluation.
+#pragma once
+
+#include <string>
+
+struct board_t;
+
+// The whole d report of a position, evaluated with a pawn cache of the report's
+// own, so a search running on the board's worker keeps its cache to itself.
+std::string display_report(const board_t *board);
+
+// Prints the report of the global Board; the argument is ignored.
+void uci_d(const char *args);
