@@ -9,6 +9,7 @@
 
 #include "core/output.h"
 #include "engine/worker.h"
+#include "uci/display.h"
 #include "uci/go.h"
 #include "uci/option.h"
 #include "uci/position.h"
@@ -16,6 +17,7 @@
 const char *const Delimiters = " \r\t\n";
 
 static const command_t commands[] = {
+    {"d", uci_d},
     {"go", uci_go},
     {"isready", uci_isready},
     {"ponderhit", uci_ponderhit},
