@@ -2,6 +2,8 @@
 // is filled incrementally, so taking a move back only relinks to the previous one.
 #include "core/move.h"
 
+#include <initializer_list>
+
 #include "core/zobrist.h"
 #include "engine/worker.h"
 #include "search/tt.h"
@@ -238,8 +240,9 @@ bool board_is_ok(const board_t *board)
         if (piece_type(piece) != PAWN && piece_type(piece) != KING)
             material[piece_color(piece)] += PieceScores[0][piece];
     }
-    for (piece_t piece = 0; piece < PIECE_NB; ++piece)
-        for (int k = 0; k < count[piece]; ++k) material_key ^= ZobristPsq[piece][k];
+    for (const color_t c : {WHITE, BLACK})
+        for (piecetype_t t = PAWN; t <= KING; ++t)
+            for (int k = 0; k < count[create_piece(c, t)]; ++k) material_key ^= ZobristPsq[create_piece(c, t)][k];
 
     for (int t = 0; t < PIECETYPE_NB; ++t)
         if (type_bb[t] != board->piecetype_bb[t]) return false;
