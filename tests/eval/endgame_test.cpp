@@ -2,6 +2,7 @@
 // the fixed draws, the mating formulas and the scale factors of the scalers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "core/bitboard.h"
@@ -55,6 +56,23 @@ int ordinary_eg(const board_t *board)
                     piece_bb(board, BLACK, PAWN));
     const int eg = endgame_score(scorepair_t(uint32_t(board->psq_score) + uint32_t(entry.value)));
     return board->side_to_move == WHITE ? eg : -eg;
+}
+
+// The same position with the board turned over, the colours swapped and the
+// other side to move (for FENs without castling or en passant rights).
+std::string flipped(const std::string &fen)
+{
+    const size_t end = fen.find(' ');
+    std::string ranks[8], placement;
+    int r = 0;
+    for (char c : fen.substr(0, end)) {
+        if (c == '/')
+            ++r;
+        else
+            ranks[r] += char(isupper(c) ? tolower(c) : toupper(c));
+    }
+    for (int i = 7; i >= 0; --i) placement += ranks[i] + (i ? "/" : "");
+    return placement + (fen[end + 1] == 'w' ? " b" : " w") + fen.substr(end + 2);
 }
 
 TEST_F(EndgameTest, TableHoldsFiftySevenSlots)
@@ -240,6 +258,9 @@ TEST_F(EndgameTest, KingAndPawnUsesTheBitbase)
     // drawn with the defender in the corner.
     EXPECT_EQ(table_value("8/8/8/8/7p/8/4K1k1/8 b - - 0 1"), 10162 + 3 * 4);
     EXPECT_EQ(table_value("8/8/8/8/6kp/8/8/7K b - - 0 1"), 0);
+    // Black's d-pawn: the opposition decides as for White.
+    EXPECT_EQ(table_value("8/8/8/3p4/3k4/8/3K4/8 w - - 0 1"), -(10162 + 3 * 3));
+    EXPECT_EQ(table_value("8/8/8/3p4/3k4/8/3K4/8 b - - 0 1"), 0);
 }
 
 TEST_F(EndgameTest, RookFilePawnsAgainstTheCorner)
@@ -302,6 +323,33 @@ TEST_F(EndgameTest, MinorAndPawnAgainstMinorScaling)
         {"k6N/2n5/8/4p3/8/3K4/8/8 w - - 0 1", 4},   // colours flipped
     };
     for (const scale_case_t &c : cases) expect_scaled(c);
+}
+
+} // namespace
+
+namespace {
+
+// Every evaluator answers from the side to move's view, so a position and its
+// colour-flipped copy score alike.
+TEST_F(EndgameTest, ColourFlippedPositionsScoreAlike)
+{
+    const char *fens[] = {
+        "3k4/8/3K4/3P4/8/8/8/8 w - - 0 1",   "8/3k4/8/3K4/3P4/8/8/8 w - - 0 1",
+        "8/3k4/8/3K4/3P4/8/8/8 b - - 0 1",   "7K/8/8/8/8/6Q1/1kp5/8 w - - 0 1",
+        "k7/8/2K5/8/8/8/8/3Q2r1 w - - 0 1",  "k7/8/2K5/8/8/8/8/3B3N b - - 0 1",
+        "8/8/8/3k4/8/8/8/R3K2b b - - 0 1",   "7k/8/8/4n3/8/8/8/R3K3 w - - 0 1",
+        "8/8/8/8/4p3/8/8/k1NNK3 w - - 0 1",  "8/5K2/8/8/8/2pk4/8/7R w - - 0 1",
+        "8/5K2/8/8/3k4/2p5/8/7R b - - 0 1",  "8/8/8/2p4k/8/8/2K5/R7 w - - 0 1",
+        "8/4k3/8/r3P3/8/8/8/1R5K w - - 0 1", "1k5r/8/8/1P6/8/8/8/2R3K1 b - - 0 1",
+        "8/8/3k4/8/4P3/8/2N5/K6n b - - 0 1", "8/8/8/k7/4P3/2b5/2B5/7K w - - 0 1",
+        "7k/8/7P/6P1/8/8/8/K7 w - - 0 1",    "k7/8/8/P7/8/8/8/3BK3 w - - 0 1",
+        "8/1K6/8/P7/P7/8/8/7k b - - 0 1",
+    };
+    for (const char *fen : fens) EXPECT_EQ(table_value(fen), table_value(flipped(fen).c_str())) << fen;
+
+    position_t lone("8/8/r7/8/8/3K4/2p5/k7 w - - 0 1"),
+        flippedLone(flipped("8/8/r7/8/8/3K4/2p5/k7 w - - 0 1").c_str());
+    EXPECT_EQ(eval_kxk(&lone.board, BLACK), eval_kxk(&flippedLone.board, WHITE));
 }
 
 } // namespace
