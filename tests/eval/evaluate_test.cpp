@@ -181,7 +181,8 @@ std::vector<std::string> symmetry_positions()
 TEST(Evaluate, ColourFlipGivesTheSameValue)
 {
     const std::vector<std::string> fens = symmetry_positions();
-    EXPECT_GE(fens.size(), 16u);
+    EXPECT_GE(fens.size(), 1000u);
+    size_t full = 0;
     for (const std::string &fen : fens) {
         TestPosition pos(fen);
         TestPosition flipped(flip_fen(fen));
@@ -190,10 +191,12 @@ TEST(Evaluate, ColourFlipGivesTheSameValue)
         const score_t va = evaluate_trace(pos.get(), &a);
         const score_t vb = evaluate_trace(flipped.get(), &b);
         if (a.specialised) continue; // endgame evaluators may favour one colour's normal form
+        ++full;
         char text[2048];
         EXPECT_EQ(va, vb) << fen << "\n" << flip_fen(fen) << "\n" << eval_trace_format(&a, text, sizeof(text));
         EXPECT_PAIR(a.total, -b.total, fen);
     }
+    EXPECT_GT(full, fens.size() * 9 / 10);
 }
 
 TEST(Evaluate, TraceMatchesEvaluate)
