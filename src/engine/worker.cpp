@@ -21,8 +21,8 @@ pthread_attr_t WorkerSettings;
 
 bool worker_settings_init(void)
 {
-    return pthread_attr_init(&WorkerSettings) == 0
-           && pthread_attr_setstacksize(&WorkerSettings, WORKER_STACK_SIZE) == 0;
+    return pthread_attr_init(&WorkerSettings) == 0 &&
+           pthread_attr_setstacksize(&WorkerSettings, WORKER_STACK_SIZE) == 0;
 }
 
 static void release_workers(void)

@@ -30,7 +30,8 @@ int main(int argc, char **argv)
     init_reduction_table();
 
     pthread_t engine;
-    int error = worker_settings_init() ? pthread_create(&engine, &WorkerSettings, engine_thread, nullptr) : EINVAL;
+    int error =
+        worker_settings_init() ? pthread_create(&engine, &WorkerSettings, engine_thread, nullptr) : EINVAL;
     if (error != 0) {
         errno = error;
         perror("Failed to boot engine thread");

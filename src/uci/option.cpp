@@ -161,7 +161,8 @@ static std::string option_line(const option_t *option)
         line += buffer;
         break;
     case OPTION_CHECK:
-        line += value_of<bool>(option->default_value) ? " type check default true" : " type check default false";
+        line +=
+            value_of<bool>(option->default_value) ? " type check default true" : " type check default false";
         break;
     case OPTION_COMBO:
         line += " type combo default ";
@@ -171,7 +172,9 @@ static std::string option_line(const option_t *option)
             line += *choice;
         }
         break;
-    case OPTION_BUTTON: line += " type button"; break;
+    case OPTION_BUTTON:
+        line += " type button";
+        break;
     case OPTION_STRING:
         line += " type string default ";
         line += static_cast<const char *>(option->default_value);
@@ -215,25 +218,30 @@ static void apply_value(option_t *option, const char *value)
     long number;
     switch (option->type) {
     case OPTION_SPIN_INT:
-        if (parse_long(value, &number) && number >= value_of<int32_t>(option->min_value)
-            && number <= value_of<int32_t>(option->max_value))
+        if (parse_long(value, &number) && number >= value_of<int32_t>(option->min_value) &&
+            number <= value_of<int32_t>(option->max_value))
             *static_cast<int32_t *>(option->data) = int32_t(number);
         break;
     case OPTION_SPIN_FLT: {
         char *end;
         double real = strtod(value, &end);
-        if (end != value && real >= value_of<double>(option->min_value)
-            && real <= value_of<double>(option->max_value))
+        if (end != value && real >= value_of<double>(option->min_value) &&
+            real <= value_of<double>(option->max_value))
             *static_cast<double *>(option->data) = real;
         break;
     }
-    case OPTION_CHECK: *static_cast<bool *>(option->data) = strcmp(value, "true") == 0; break;
+    case OPTION_CHECK:
+        *static_cast<bool *>(option->data) = strcmp(value, "true") == 0;
+        break;
     case OPTION_COMBO:
-    case OPTION_STRING: replace_text(option, value); break;
-    case OPTION_BUTTON: break;
+    case OPTION_STRING:
+        replace_text(option, value);
+        break;
+    case OPTION_BUTTON:
+        break;
     default: {
-        if (!parse_long(value, &number) || number < value_of<score_t>(option->min_value)
-            || number > value_of<score_t>(option->max_value))
+        if (!parse_long(value, &number) || number < value_of<score_t>(option->min_value) ||
+            number > value_of<score_t>(option->max_value))
             break;
         if (option->type == OPTION_SCORE)
             *static_cast<score_t *>(option->data) = score_t(number);

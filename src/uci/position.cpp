@@ -36,10 +36,10 @@ bool position_is_legal(const board_t *board)
 {
     for (color_t c : {WHITE, BLACK}) {
         const int pawns = popcount(piece_bb(board, c, PAWN));
-        const int promoted = std::max(0, popcount(piece_bb(board, c, KNIGHT)) - 2)
-                             + std::max(0, popcount(piece_bb(board, c, BISHOP)) - 2)
-                             + std::max(0, popcount(piece_bb(board, c, ROOK)) - 2)
-                             + std::max(0, popcount(piece_bb(board, c, QUEEN)) - 1);
+        const int promoted = std::max(0, popcount(piece_bb(board, c, KNIGHT)) - 2) +
+                             std::max(0, popcount(piece_bb(board, c, BISHOP)) - 2) +
+                             std::max(0, popcount(piece_bb(board, c, ROOK)) - 2) +
+                             std::max(0, popcount(piece_bb(board, c, QUEEN)) - 1);
 
         if (popcount(piece_bb(board, c, KING)) != 1) return false;
         if (popcount(board->color_bb[c]) > 16 || pawns > 8 || promoted > 8 - pawns) return false;

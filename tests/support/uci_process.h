@@ -15,8 +15,9 @@ std::string program_label(const std::string &program);
 
 // Instantiates a TEST_P suite whose parameter is the program path for both deliverables.
 #define INSTANTIATE_FOR_PROGRAMS(suite)                                                                      \
-    INSTANTIATE_TEST_SUITE_P(Programs, suite, ::testing::ValuesIn(engine_programs()),                        \
-                             [](const ::testing::TestParamInfo<std::string> &p) { return program_label(p.param); })
+    INSTANTIATE_TEST_SUITE_P(                                                                                \
+        Programs, suite, ::testing::ValuesIn(engine_programs()),                                             \
+        [](const ::testing::TestParamInfo<std::string> &p) { return program_label(p.param); })
 
 class UciProcess {
   public:

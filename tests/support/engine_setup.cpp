@@ -1,0 +1,72 @@
+// In-process start-up for unit and thread tests.
+#include "support/engine_setup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <pthread.h>
+
+#include "core/bitboard.h"
+#include "core/zobrist.h"
+#include "engine/engine.h"
+#include "engine/worker.h"
+#include "eval/kpk.h"
+#include "eval/psq.h"
+#include "search/tt.h"
+#include "uci/option.h"
+#include "uci/position.h"
+
+static bool EngineThreadRunning = false;
+static pthread_t EngineThreadHandle;
+
+void engine_setup(void)
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+
+    bitboard_init();
+    psq_score_init();
+    zobrist_init();
+    cyclic_init();
+    init_kpk_bitbase();
+    tt_resize(16, 1);
+    wpool_init(1);
+    if (!worker_settings_init()) abort();
+
+    pthread_mutex_lock(&EngineMutex);
+    EngineMode = MODE_IDLE;
+    pthread_mutex_unlock(&EngineMutex);
+
+    init_option_list();
+    uci_position("startpos");
+}
+
+void engine_thread_start(void)
+{
+    engine_setup();
+    if (EngineThreadRunning) return;
+
+    pthread_mutex_lock(&EngineMutex);
+    EngineMode = MODE_BUSY;
+    EngineSend.store(SEND_NONE);
+    EngineGoPending = false;
+    pthread_mutex_unlock(&EngineMutex);
+
+    if (pthread_create(&EngineThreadHandle, &WorkerSettings, engine_thread, nullptr) != 0) abort();
+    EngineThreadRunning = true;
+    wait_search_end();
+}
+
+void engine_thread_quit(void)
+{
+    if (!EngineThreadRunning) return;
+    uci_quit(nullptr);
+    pthread_join(EngineThreadHandle, nullptr);
+    EngineThreadRunning = false;
+
+    // Commands that wait for idle must keep working without the thread.
+    pthread_mutex_lock(&EngineMutex);
+    EngineMode = MODE_IDLE;
+    EngineSend.store(SEND_NONE);
+    pthread_mutex_unlock(&EngineMutex);
+}

@@ -1,0 +1,192 @@
+// uci, setoption, ucinewgame, position and go end to end through the real programs.
+#include <gtest/gtest.h>
+
+#include "support/uci_process.h"
+
+using Lines = std::vector<std::string>;
+
+class CommandsTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    // The lines answered to the commands, up to the readyok of a final isready.
+    Lines answer(UciProcess &engine, const Lines &commands)
+    {
+        for (const auto &command : commands) engine.send(command);
+        engine.send("isready");
+        Lines lines = engine.read_until_prefix("readyok");
+        EXPECT_FALSE(lines.empty()) << "no readyok";
+        if (!lines.empty()) lines.pop_back();
+        return lines;
+    }
+
+    // The node count of go perft N in the position set by the command.
+    std::string perft_nodes(UciProcess &engine, const std::string &position, int depth)
+    {
+        engine.send(position);
+        engine.send("go perft " + std::to_string(depth));
+        auto line = engine.read_line();
+        if (!line || line->rfind("info nodes ", 0) != 0) return "no report";
+        return line->substr(11, line->find(' ', 11) - 11);
+    }
+};
+
+INSTANTIATE_FOR_PROGRAMS(CommandsTest);
+
+TEST_P(CommandsTest, UciAnswerIsExact)
+{
+    UciProcess engine(GetParam());
+    const Lines expected = {
+        "id name Zelvo v33.0",
+        "id author Kestrand",
+        "option name Clear Hash type button",
+        "option name Hash type spin default 16 min 1 max 33554432",
+        "option name Move Overhead type spin default 100 min 0 max 30000",
+        "option name MultiPV type spin default 1 min 1 max 500",
+        "option name Ponder type check default false",
+        "option name Threads type spin default 1 min 1 max 256",
+        "option name UCI_Chess960 type check default false",
+        "uciok",
+    };
+    EXPECT_EQ(answer(engine, {"uci"}), expected);
+    // The registration defaults stay whatever the current values are.
+    EXPECT_EQ(
+        answer(engine, {"setoption name Hash value 64", "setoption name Threads value 2", "uci"}).size(),
+        expected.size() + 2);
+    EXPECT_EQ(answer(engine, {"uci"}), expected);
+}
+
+TEST_P(CommandsTest, SetoptionAnswers)
+{
+    UciProcess engine(GetParam());
+    const std::pair<Lines, Lines> cases[] = {
+        // A refused size keeps the current one, and the table is still rebuilt.
+        {{"setoption name Hash value 0"}, {"info string set Hash to 16 MB"}},
+        {{"setoption name Hash value 64"}, {"info string set Hash to 64 MB"}},
+        {{"setoption name Hash value 33554433"}, {"info string set Hash to 64 MB"}},
+        {{"setoption name  Hash   value 2"}, {"info string set Hash to 2 MB"}},
+        {{"setoption name hash value 64", "setoption name HASH value 8"}, {}},
+        {{"setoption name Clear Hash"}, {"info string cleared hash"}},
+        {{"setoption name Clear   Hash value now\r"}, {"info string cleared hash"}},
+        {{"setoption name Threads value 4"}, {"info string set Threads to 4"}},
+        {{"setoption name Threads value 0"}, {"info string set Threads to 4"}},
+        {{"setoption name Threads value 1"}, {"info string set Threads to 1"}},
+        {{"setoption", "setoption name", "setoption Hash value 3", "setoption name Nothing value 3"}, {}},
+        {{"setoption name UCI_Chess960 value True", "setoption name Ponder value true",
+          "setoption name MultiPV value 3", "setoption name Move Overhead value 10"},
+         {}},
+    };
+    for (const auto &[commands, expected] : cases)
+        EXPECT_EQ(answer(engine, commands), expected) << commands[0];
+
+    // Threads 4 takes effect: the pool is rebuilt and requests are still answered.
+    EXPECT_EQ(answer(engine, {"setoption name Threads value 4"}), Lines{"info string set Threads to 4"});
+    EXPECT_EQ(perft_nodes(engine, "position startpos", 3), "8902");
+    engine.send("go depth 1");
+    EXPECT_FALSE(engine.read_until_prefix("bestmove ").empty());
+}
+
+TEST_P(CommandsTest, UcinewgamePrintsNothingAndKeepsThePosition)
+{
+    UciProcess engine(GetParam());
+    EXPECT_EQ(answer(engine, {"position startpos moves e2e4", "ucinewgame", "ucinewgame"}), Lines{});
+    EXPECT_EQ(perft_nodes(engine, "ucinewgame", 1), "20");
+}
+
+TEST_P(CommandsTest, PositionSetsTheGame)
+{
+    UciProcess engine(GetParam());
+    struct Case {
+        std::string position;
+        int depth;
+        std::string nodes;
+    };
+    const Case cases[] = {
+        {"position startpos", 2, "400"},
+        {"position startpos moves e2e4 e7e5", 1, "29"},
+        // Without the moves word the slot after startpos is dropped; e7e5 is then illegal.
+        {"position startpos e2e4 e7e5", 1, "20"},
+        {"position startpos moves e2e4 e7e5 e1e3 g8f6", 1, "29"},
+        {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6", 1, "33"},
+        {"position fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 3, "2812"},
+        {"position fen r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 2, "264"},
+        {"position fen rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8 moves d7c8Q", 1, "31"},
+        {"position fen rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8 moves d7c8q", 1, "31"},
+        // Fewer than six fields read as the missing defaults.
+        {"position fen 4k3/8/8/8/8/8/8/4K3 w", 1, "5"},
+        // King takes rook is no castling in standard chess.
+        {"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1h1", 1, "26"},
+        {"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1g1", 1, "23"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(perft_nodes(engine, c.position, c.depth), c.nodes) << c.position;
+}
+
+TEST_P(CommandsTest, Chess960CastlesKingTakesRook)
+{
+    UciProcess engine(GetParam());
+    const std::string fen = "position fen bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9";
+    EXPECT_EQ(answer(engine, {"setoption name UCI_Chess960 value true"}), Lines{});
+    EXPECT_EQ(perft_nodes(engine, fen, 3), "12189");
+    // King takes rook castles to the usual squares, and white has no rights left.
+    EXPECT_EQ(perft_nodes(engine, "position fen rk5r/8/8/8/8/8/8/RK5R w HAha - 0 1 moves b1a1", 1),
+              perft_nodes(engine, "position fen rk5r/8/8/8/8/8/8/2KR3R b ha - 1 1", 1));
+    EXPECT_EQ(perft_nodes(engine, "position fen rk5r/8/8/8/8/8/8/RK5R w HAha - 0 1 moves b1h1", 1),
+              perft_nodes(engine, "position fen rk5r/8/8/8/8/8/8/R4RK1 b ha - 1 1", 1));
+    // In standard mode the same text is not a move, the two-square form is.
+    EXPECT_EQ(answer(engine, {"setoption name UCI_Chess960 value false"}), Lines{});
+    EXPECT_EQ(perft_nodes(engine, "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1c1", 1),
+              perft_nodes(engine, "position fen r3k2r/8/8/8/8/8/8/2KR3R b kq - 1 1", 1));
+}
+
+TEST_P(CommandsTest, UnplayableFenKeepsThePreviousGame)
+{
+    UciProcess engine(GetParam());
+    const std::pair<const char *, bool> cases[] = {
+        {"8/8/8/8/8/8/8/4K3 w - - 0 1", false},                // no black king
+        {"4k3/8/8/8/8/8/8/8 b - - 0 1", false},                // no white king
+        {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", false},             // two white kings
+        {"4k3/8/8/8/8/8/8/P3K3 w - - 0 1", false},             // pawn on the first rank
+        {"p3k3/8/8/8/8/8/8/4K3 w - - 0 1", false},             // pawn on the last rank
+        {"4k2R/8/8/8/8/8/8/4K3 w - - 0 1", false},             // black in check, white to move
+        {"4k3/8/8/8/8/8/8/4K2r w - - 0 1", true},              // the side to move in check
+        {"4k3/8/8/8/8/7Q/PPPPPPPP/RNBQKBNR w - - 0 1", false}, // 17 white men
+        {"4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", false},      // nine black pawns
+        {"4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - - 0 1", false},     // a queen too many
+        {"4k3/8/8/8/8/8/PPPPPPPP/NNN1K3 w - - 0 1", false},    // a knight too many
+        {"4k3/8/8/8/8/8/PPPPPPP1/QQ2K3 w - - 0 1", true},      // one promotion, one pawn gone
+        {"", false},                                           // nothing at all
+    };
+    for (const auto &[fen, accepted] : cases) {
+        // A game of three states that the position command must keep when it refuses.
+        engine.send("position startpos moves e2e4 e7e5");
+        engine.send(std::string("position fen ") + fen);
+        engine.send("go perft 1");
+        auto line = engine.read_line();
+        ASSERT_TRUE(line.has_value());
+        EXPECT_EQ(line->rfind("info nodes 29 ", 0) == 0, !accepted) << fen << " -> " << *line;
+    }
+    // Unknown first words and an empty position change nothing either.
+    EXPECT_EQ(answer(engine, {"position startpos moves d2d4"}), Lines{});
+    EXPECT_EQ(perft_nodes(engine, "position", 1), "20");
+    EXPECT_EQ(perft_nodes(engine, "position   ", 1), "20");
+    EXPECT_EQ(perft_nodes(engine, "position start", 1), "20");
+    EXPECT_EQ(perft_nodes(engine, "position startpos moves e2e4 d7d5 e4d5 e7e5", 2), "1135");
+}
+
+TEST_P(CommandsTest, EnPassantFieldMustFitTheSideToMove)
+{
+    UciProcess engine(GetParam());
+    // Rank 3 with White to move cannot follow a double step, whatever the pawns around it.
+    EXPECT_EQ(perft_nodes(engine, "position fen 4k3/8/8/8/8/8/3pP3/4K3 w - d3 0 1", 1),
+              perft_nodes(engine, "position fen 4k3/8/8/8/8/8/3pP3/4K3 w - - 0 1", 1));
+    // The real thing: after d7d5 the e5 pawn takes en passant.
+    EXPECT_EQ(perft_nodes(engine, "position fen 4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1 moves d7d5", 1), "7");
+    EXPECT_EQ(perft_nodes(engine, "position fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", 1), "7");
+    EXPECT_EQ(perft_nodes(engine, "position fen 4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", 1), "6");
+}
+
+TEST_P(CommandsTest, LongMoveListIsOneLine)
+{
+    UciProcess engine(GetParam());
+    std::string line = "position startpos moves e2e4 e7e5";
+    while (line.size() < 100000) line += " g1f3 g8f6 f3g1 f6g8";
+    EXPECT_EQ(perft_nodes(engine, line, 1), "29");
+}

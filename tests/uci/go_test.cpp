@@ -1,0 +1,80 @@
+// go parsing in-process: a table of go lines and the limits and root moves they give.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/board.h"
+#include "core/movegen.h"
+#include "core/notation.h"
+#include "support/engine_setup.h"
+#include "uci/go.h"
+#include "uci/position.h"
+
+// The table names only the fields a line sets; the others are zero.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+static bool same_params(const goparams_t &a, const goparams_t &b)
+{
+    return a.wtime == b.wtime && a.btime == b.btime && a.winc == b.winc && a.binc == b.binc &&
+           a.movestogo == b.movestogo && a.depth == b.depth && a.nodes == b.nodes && a.mate == b.mate &&
+           a.infinite == b.infinite && a.perft == b.perft && a.ponder == b.ponder && a.movetime == b.movetime;
+}
+
+TEST(GoParse, KeywordsAndSearchmoves)
+{
+    engine_setup();
+    uci_position("startpos");
+
+    struct Case {
+        const char *args;
+        goparams_t params;
+        std::vector<std::string> moves; // empty: every legal move
+    };
+    const Case cases[] = {
+        {nullptr, {}, {}},
+        {"", {}, {}},
+        {" wtime 60000 btime 50000 winc 1000 binc 2000 movestogo 30\n",
+         {.wtime = 60000, .btime = 50000, .winc = 1000, .binc = 2000, .movestogo = 30},
+         {}},
+        {"   depth   7 \t nodes 1000\r\n", {.depth = 7, .nodes = 1000}, {}},
+        {" infinite", {.infinite = 1}, {}},
+        {" ponder wtime 10 btime 20", {.wtime = 10, .btime = 20, .ponder = 1}, {}},
+        {" mate 3 movetime 2500 perft 4", {.mate = 3, .perft = 4, .movetime = 2500}, {}},
+        {" depth 3 depth 6", {.depth = 6}, {}},
+        {" foo depth 2 bar 9", {.depth = 2}, {}},
+        // A value keyword takes the next token whatever it is; no token leaves 0.
+        {" wtime depth 5", {}, {}},
+        {" depth 4 wtime", {.depth = 4}, {}},
+        {" movetime x12 depth -3", {.depth = -3}, {}},
+        {" nodes 18446744073709551615", {.nodes = UINT64_MAX}, {}},
+        // Time values are read as 64-bit numbers and kept in 32 bits.
+        {" wtime 4294967396", {.wtime = 100}, {}},
+        {" Depth 5 DEPTH 6 infinite1", {}, {}},
+        {" searchmoves e2e4 d2d4 depth 3", {}, {"e2e4", "d2d4"}},
+        {" searchmoves e2e4 e2e4 d2d4 e2e4 d2d4", {}, {"e2e4", "d2d4"}},
+        {" depth 4 searchmoves g1f3\n", {.depth = 4}, {"g1f3"}},
+        {" searchmoves e7e5 e1g1 xyz", {}, {"-"}},
+        {" searchmoves", {}, {"-"}},
+        {" infinite searchmoves E2E4 a2a3 infinite", {.infinite = 1}, {"a2a3"}},
+    };
+
+    for (const Case &c : cases) {
+        goparams_t params = {};
+        movelist_t moves;
+        moves.last = generate_all(moves.moves, &Board);
+        go_parse(c.args, &params, &moves);
+        const char *label = c.args ? c.args : "(null)";
+
+        EXPECT_TRUE(same_params(params, c.params)) << label;
+        std::vector<std::string> got;
+        for (const extmove_t *m = moves.moves; m < moves.last; ++m)
+            got.push_back(move_to_str(m->move, false));
+        if (c.moves.empty())
+            EXPECT_EQ(got.size(), 20u) << label;
+        else if (c.moves[0] == "-")
+            EXPECT_TRUE(got.empty()) << label;
+        else
+            EXPECT_EQ(got, c.moves) << label;
+    }
+}

@@ -1,0 +1,171 @@
+// The option registry in-process: setoption parsing, the kinds and their bounds,
+// the sorted list and the uci lines.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/worker.h"
+#include "search/tt.h"
+#include "support/engine_setup.h"
+#include "uci/option.h"
+
+class OptionsTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        engine_setup();
+        testing::internal::CaptureStdout();
+    }
+    void TearDown() override
+    {
+        output = testing::internal::GetCapturedStdout();
+        Options = {1, 16, 100, 1, false, false};
+    }
+    std::string output;
+};
+
+TEST_F(OptionsTest, NamesAreJoinedWordsAndExact)
+{
+    struct Case {
+        const char *args;
+        int expected;
+    };
+    const Case cases[] = {
+        {" name Move Overhead value 50\n", 50},
+        {" name Move  Overhead value 51", 51},
+        {"  name\tMove \t Overhead   value 52\n", 52},
+        {" name Move Overhead value   53", 53},
+        {" name move overhead value 54", 100},
+        {" name MoveOverhead value 55", 100},
+        {" name Move Overhead value", 100},
+        {" name Move Overhead", 100},
+        {" Move Overhead value 56", 100},
+        {" name Move Overhead value 30001", 100},
+        {" name Move Overhead value -1", 100},
+        {" name Move Overhead value 30000", 30000},
+        {" name Move Overhead value 0", 0},
+        {" name Move Overhead value x7", 100},
+        {" name Move Overhead value 99999999999999999999", 100},
+    };
+    for (const Case &c : cases) {
+        Options.move_overhead = 100;
+        uci_setoption(c.args);
+        EXPECT_EQ(Options.move_overhead, c.expected) << c.args;
+    }
+    uci_setoption(nullptr);
+    EXPECT_EQ(Options.move_overhead, 100);
+}
+
+TEST_F(OptionsTest, CheckIsTrueOnlyForExactlyTrue)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {" name UCI_Chess960 value true\n", true},
+        {" name UCI_Chess960 value True", false},
+        {" name UCI_Chess960 value true", true},
+        {" name UCI_Chess960 value TRUE", false},
+        {" name UCI_Chess960 value 1", false},
+        {" name UCI_Chess960 value true ", false},
+        {" name UCI_Chess960", false},
+    };
+    for (const auto &[args, expected] : cases) {
+        Options.chess960 = !expected;
+        uci_setoption(args);
+        EXPECT_EQ(Options.chess960, expected) << args;
+    }
+    uci_setoption(" name Ponder value true");
+    EXPECT_TRUE(Options.ponder);
+}
+
+TEST_F(OptionsTest, RefusedHashStillReallocates)
+{
+    uci_setoption(" name Hash value 0");
+    EXPECT_EQ(Options.hash, 16);
+    EXPECT_EQ(TT.cluster_count, 262144u);
+    uci_setoption(" name Hash value 64");
+    EXPECT_EQ(Options.hash, 64);
+    EXPECT_EQ(TT.cluster_count, 1048576u);
+    uci_setoption(" name Hash value 16");
+    EXPECT_EQ(TT.cluster_count, 262144u);
+    uci_setoption(" name Threads value 3");
+    EXPECT_EQ(WPool.size, 3);
+    uci_setoption(" name Threads value 257");
+    EXPECT_EQ(WPool.size, 3);
+    uci_setoption(" name Threads value 1");
+    EXPECT_EQ(WPool.size, 1);
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+}
+
+// The kinds no start-up option uses, on a list of their own.
+TEST_F(OptionsTest, EveryKindParsesPrintsAndReleases)
+{
+    const optionlist_t saved = OptionList;
+    OptionList = {nullptr, 0, 0};
+
+    double ratio = 0.5;
+    char *style = nullptr, *label = nullptr;
+    score_t margin = 100;
+    scorepair_t bonus = S(-20, 35);
+    int32_t count = 7;
+    const char *const styles[] = {"Solid", "Sharp", nullptr};
+
+    add_option_spin_flt("Ratio", &ratio, 0.0, 1.0, nullptr);
+    add_option_combo("Style", &style, styles, nullptr);
+    add_option_string("Label", &label, nullptr);
+    add_option_score("Margin", &margin, -500, 500, nullptr);
+    add_option_scorepair("Bonus", &bonus, S(-100, -100), S(100, 100), nullptr);
+    add_option_spin_int("Count", &count, 1, 9, nullptr);
+    // More names than the first allocation holds, to grow the array.
+    char names[20][8];
+    int32_t fillers[20];
+    for (int i = 0; i < 20; ++i) {
+        snprintf(names[i], sizeof(names[i]), "Z%02d", 19 - i);
+        fillers[i] = i;
+        add_option_spin_int(names[i], &fillers[i], 0, 100, nullptr);
+    }
+
+    ASSERT_EQ(OptionList.size, 27u);
+    for (uint64_t i = 1; i < OptionList.size; ++i)
+        EXPECT_LT(strcmp(OptionList.options[i - 1].name, OptionList.options[i].name), 0);
+
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    show_options();
+    const std::string shown = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    EXPECT_NE(shown.find("option name Bonus_eg type spin default 35 min -100 max 100\n"), std::string::npos);
+    EXPECT_NE(shown.find("option name Bonus_mg type spin default -20 min -100 max 100\n"), std::string::npos);
+    EXPECT_NE(shown.find("option name Count type spin default 7 min 1 max 9\n"), std::string::npos);
+    EXPECT_NE(shown.find("option name Label type string default \n"), std::string::npos);
+    EXPECT_NE(shown.find("option name Margin type spin default 100 min -500 max 500\n"), std::string::npos);
+    EXPECT_NE(shown.find("option name Ratio type string default 0.500000\n"), std::string::npos);
+    EXPECT_NE(shown.find("option name Style type combo default Solid var Solid var Sharp\n"),
+              std::string::npos);
+    EXPECT_EQ(shown.find("option name Bonus_eg"), 0u);
+
+    set_option("Ratio", "0.25");
+    set_option("Ratio", "1.5");
+    EXPECT_EQ(ratio, 0.25);
+    set_option("Style", "Wild");
+    EXPECT_STREQ(style, "Wild");
+    set_option("Label", "two words");
+    EXPECT_STREQ(label, "two words");
+    set_option("Margin", "-501");
+    set_option("Margin", "-42");
+    EXPECT_EQ(margin, -42);
+    set_option("Bonus_mg", "77");
+    EXPECT_EQ(bonus, S(77, 35));
+    set_option("Bonus_eg", "-3");
+    EXPECT_EQ(bonus, S(77, -3));
+    set_option("Bonus_eg", "101");
+    EXPECT_EQ(bonus, S(77, -3));
+    set_option("Z05", "55");
+    EXPECT_EQ(fillers[14], 55);
+
+    quit_option_list();
+    EXPECT_EQ(style, nullptr);
+    EXPECT_EQ(label, nullptr);
+    EXPECT_EQ(OptionList.options, nullptr);
+    OptionList = saved;
+}
