@@ -44,11 +44,7 @@ inline square_t lone_square(const board_t *board, color_t c, piecetype_t t)
 // from the side to move's point of view.
 int eg_mover(const board_t *board)
 {
-    pawn_entry_t entry;
-    pawn_entry_fill(&entry, board->stack->pawn_key, piece_bb(board, WHITE, PAWN),
-                    piece_bb(board, BLACK, PAWN));
-
-    uint32_t total = uint32_t(board->psq_score) + uint32_t(entry.value);
+    uint32_t total = uint32_t(board->psq_score) + uint32_t(pawn_probe(board)->value);
     if (board->side_to_move == BLACK) total = 0u - total;
     return endgame_score(scorepair_t(total));
 }

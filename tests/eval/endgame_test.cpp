@@ -9,6 +9,7 @@
 #include "core/board.h"
 #include "core/zobrist.h"
 #include "eval/endgame.h"
+#include "eval/eval_fixture.h" // the test worker and its pawn cache
 #include "eval/kpk.h"
 #include "eval/pawns.h"
 #include "eval/psq.h"
@@ -23,6 +24,7 @@ struct position_t {
     {
         std::string text(fen);
         set_board(&board, text.data(), false, &stack);
+        board.worker = eval_test_worker();
     }
 };
 
