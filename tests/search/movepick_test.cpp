@@ -248,4 +248,61 @@ TEST(PickerEvasions, NoisyFirstThenQuiet)
     EXPECT_EQ(std::count(out.begin(), out.end(), "e1e2"), 1);
 }
 
+// Over positions with castling, en passant, promotions and checks, with noisy
+// histories and quiet killers: every pseudo-legal move comes out exactly once,
+// stages never go back, and quiet moves come out by falling score.
+TEST(PickerExhaustive, EveryMoveOnceInStageOrder)
+{
+    const char *fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+        "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+        "r3k2r/8/8/8/8/5n2/8/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    };
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        return seed;
+    };
+
+    for (const char *fen : fens) {
+        TestPosition pos(fen);
+        worker_t *w = pos.worker.get();
+        for (auto &side : w->butterfly_history)
+            for (int16_t &cell : side) cell = int16_t(int(next() % 8001) - 4000);
+
+        extmove_t list[MAX_MOVES];
+        const bool in_check = pos.board.stack->checkers != 0;
+        extmove_t *end = in_check ? generate_evasions(list, &pos.board) : generate_classic(list, &pos.board);
+        std::vector<move_t> all, quiets;
+        for (extmove_t *m = list; m < end; ++m) {
+            all.push_back(m->move);
+            if (!is_noisy(&pos.board, m->move)) quiets.push_back(m->move);
+        }
+        ASSERT_GE(quiets.size(), 3u) << fen;
+
+        searchstack_t stack[4] = {};
+        stack[2].killers[0] = quiets[quiets.size() / 2];
+        stack[2].killers[1] = quiets.back();
+        movepick_t mp;
+        movepick_init(&mp, false, &pos.board, w, quiets.front(), stack + 2);
+
+        std::vector<move_t> out;
+        int last_stage = -1, last_quiet = 1 << 20;
+        for (move_t m; (m = movepick_next_move(&mp, false)) != NO_MOVE;) {
+            out.push_back(m);
+            EXPECT_GE(mp.stage, last_stage) << fen;
+            last_stage = mp.stage;
+            if (mp.stage == STAGE_QUIETS || (mp.stage == STAGE_EVASIONS && !is_noisy(&pos.board, m))) {
+                const int score = w->butterfly_history[pos.board.side_to_move][m & 4095] / 4;
+                EXPECT_LE(score, last_quiet) << fen << " " << move_text(m);
+                last_quiet = score;
+            }
+        }
+        expect_same_set(out, all);
+        EXPECT_EQ(out.front(), quiets.front()) << fen;
+    }
+}
+
 } // namespace
