@@ -82,7 +82,10 @@ inline std::vector<move_t> legal_moves(const board_t *board)
 inline std::string move_texts(const std::vector<move_t> &moves, bool chess960 = false)
 {
     std::string text;
-    for (move_t m : moves) text += (text.empty() ? "" : " ") + std::string(move_to_str(m, chess960));
+    for (move_t m : moves) {
+        if (!text.empty()) text += ' ';
+        text += move_to_str(m, chess960);
+    }
     return text;
 }
 
