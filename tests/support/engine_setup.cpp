@@ -9,8 +9,10 @@
 #include "core/zobrist.h"
 #include "engine/engine.h"
 #include "engine/worker.h"
+#include "eval/endgame.h"
 #include "eval/kpk.h"
 #include "eval/psq.h"
+#include "search/search.h"
 #include "search/tt.h"
 #include "uci/option.h"
 #include "uci/position.h"
@@ -29,8 +31,10 @@ void engine_setup(void)
     zobrist_init();
     cyclic_init();
     init_kpk_bitbase();
+    init_endgame_table();
     tt_resize(16, 1);
     wpool_init(1);
+    init_reduction_table();
     if (!worker_settings_init()) abort();
 
     pthread_mutex_lock(&EngineMutex);
