@@ -1,0 +1,319 @@
+// The search end to end through the real program: info lines and bestmove,
+// mates, draws, searchmoves, MultiPV, node and time limits, infinite and
+// ponder searches, several threads, and reproducible output.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "support/uci_process.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class GoTest : public ::testing::TestWithParam<std::string> {};
+
+INSTANTIATE_FOR_PROGRAMS(GoTest);
+
+bool is_bestmove(const std::string &line) { return line.rfind("bestmove", 0) == 0; }
+bool is_pv_line(const std::string &line)
+{
+    return line.rfind("info depth", 0) == 0 && line.find(" pv") != std::string::npos;
+}
+
+// The word after key in an info line ("" when absent).
+std::string field(const std::string &line, const std::string &key)
+{
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+        if (word == key && in >> word) return word;
+    return "";
+}
+
+long long number(const std::string &line, const std::string &key) { return std::stoll(field(line, key)); }
+
+// "cp 12" or "mate -3" of an info line.
+std::string score(const std::string &line)
+{
+    std::istringstream in(line.substr(line.find(" score ") + 7));
+    std::string kind, value;
+    in >> kind >> value;
+    return kind + " " + value;
+}
+
+Lines pv_lines(const Lines &out)
+{
+    Lines result;
+    std::copy_if(out.begin(), out.end(), std::back_inserter(result), is_pv_line);
+    return result;
+}
+
+// Runs one search and returns its lines up to and including bestmove.
+Lines search(UciProcess &engine, const std::string &position, const std::string &go, int timeout_ms = 20000)
+{
+    engine.send("position " + position);
+    engine.send("go " + go);
+    return engine.read_until_prefix("bestmove", timeout_ms);
+}
+
+TEST_P(GoTest, DepthOnePrintsOneInfoLineAndBestmove)
+{
+    int status = -1;
+    const Lines out = run_engine(GetParam(), {"go depth 1"}, &status);
+    ASSERT_EQ(out.size(), 2u);
+    const std::regex info("info depth 1 seldepth [0-9]+ multipv 1 score cp -?[0-9]+ nodes [0-9]+ nps [0-9]+ "
+                          "hashfull [0-9]+ time [0-9]+ pv [a-h][1-8][a-h][1-8]");
+    EXPECT_TRUE(std::regex_match(out[0], info)) << out[0];
+    EXPECT_TRUE(std::regex_match(out[1], std::regex("bestmove [a-h][1-8][a-h][1-8]"))) << out[1];
+    EXPECT_EQ(field(out[0], "pv"), field(out[1], "bestmove"));
+    EXPECT_EQ(status, 0);
+}
+
+TEST_P(GoTest, MatesAreReportedWithTheirDistanceAndMove)
+{
+    struct Case {
+        const char *position;
+        const char *score;
+        const char *bestmove;
+    };
+    const Case cases[] = {
+        {"fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "mate 1", "d1d8"},
+        {"fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", "mate 2", "d5f6"},
+        {"fen 6k1/pp4p1/2p5/2bp4/8/P5Pb/1P3rrP/2BRRN1K b - - 0 1", "mate 2", "g2g1"},
+        {"fen r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", "mate 3", "f6a6"},
+        {"fen 2r3k1/p4p2/3Rp2p/1p2P1pK/8/1P4P1/P3Q2P/1q6 b - - 0 1", "mate 3", "b1g6"},
+        {"fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1 moves d5f6", "mate -1", ""},
+        {"fen r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1 moves f6a6", "mate -2", ""},
+    };
+    UciProcess engine(GetParam());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.position);
+        const Lines out = search(engine, c.position, "depth 10");
+        ASSERT_FALSE(out.empty());
+        const Lines infos = pv_lines(out);
+        ASSERT_FALSE(infos.empty());
+        EXPECT_EQ(score(infos.back()), c.score);
+        if (*c.bestmove) {
+            EXPECT_EQ(out.back().substr(0, 13), std::string("bestmove ") + c.bestmove);
+        }
+    }
+}
+
+TEST_P(GoTest, MateLimitStopsAfterTheIterationThatProvesIt)
+{
+    UciProcess engine(GetParam());
+    const Lines out =
+        search(engine, "fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", "mate 2");
+    const Lines infos = pv_lines(out);
+    ASSERT_FALSE(infos.empty());
+    EXPECT_EQ(score(infos.back()), "mate 2");
+    EXPECT_EQ(
+        std::count_if(infos.begin(), infos.end(), [](const std::string &l) { return score(l) == "mate 2"; }),
+        1);
+    EXPECT_EQ(out.back().substr(0, 13), "bestmove d5f6");
+}
+
+TEST_P(GoTest, StalemateAndPerpetualCheckAreDraws)
+{
+    struct Case {
+        const char *position;
+        std::set<std::string> moves;
+    };
+    const Case cases[] = {
+        // Two rooks down: the queen sacrifice leaves Black stalemated.
+        {"fen k7/p3Q3/P5q1/8/8/8/8/1R3R1K b - - 0 1", {"g6g1", "g6g2"}},
+        // Far behind in material, White checks forever.
+        {"fen 6k1/6p1/8/nn6/4Q3/8/rr4PP/7K w - - 0 1", {"e4e8"}},
+    };
+    UciProcess engine(GetParam());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.position);
+        const Lines out = search(engine, c.position, "depth 12");
+        const Lines infos = pv_lines(out);
+        ASSERT_FALSE(infos.empty());
+        const std::string s = score(infos.back());
+        EXPECT_TRUE(s == "cp 0" || s == "cp 1" || s == "cp -1") << s;
+        EXPECT_EQ(c.moves.count(field(out.back(), "bestmove")), 1u) << out.back();
+    }
+}
+
+TEST_P(GoTest, SearchmovesRestrictsTheRoot)
+{
+    UciProcess engine(GetParam());
+    const Lines out = search(engine, "startpos", "depth 6 searchmoves a2a3 h2h3");
+    const std::set<std::string> allowed = {"a2a3", "h2h3"};
+    for (const std::string &line : pv_lines(out)) EXPECT_EQ(allowed.count(field(line, "pv")), 1u) << line;
+    EXPECT_EQ(allowed.count(field(out.back(), "bestmove")), 1u) << out.back();
+}
+
+TEST_P(GoTest, MultiPvPrintsOneLinePerMoveInScoreOrder)
+{
+    UciProcess engine(GetParam());
+    engine.send("setoption name MultiPV value 3");
+    const Lines out = search(engine, "startpos", "depth 6");
+    const Lines infos = pv_lines(out);
+    ASSERT_EQ(infos.size(), 18u);
+    for (size_t i = 0; i < infos.size(); i += 3) {
+        std::set<std::string> first_moves;
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(number(infos[i + k], "depth"), long(i / 3 + 1));
+            EXPECT_EQ(number(infos[i + k], "multipv"), long(k + 1));
+            EXPECT_EQ(field(infos[i + k], "score"), "cp");
+            first_moves.insert(field(infos[i + k], "pv"));
+            if (k > 0) {
+                EXPECT_GE(number(infos[i + k - 1], "cp"), number(infos[i + k], "cp"));
+            }
+        }
+        EXPECT_EQ(first_moves.size(), 3u);
+    }
+    EXPECT_EQ(field(out.back(), "bestmove"), field(infos[15], "pv"));
+
+    // More lines asked than legal moves: one line per move (5 king and 10 rook moves).
+    engine.send("setoption name MultiPV value 500");
+    const Lines few = pv_lines(search(engine, "fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "depth 3"));
+    ASSERT_EQ(few.size(), 3u * 15u);
+    EXPECT_EQ(number(few.back(), "multipv"), 15);
+}
+
+TEST_P(GoTest, NodeLimitStopsNearTheLimit)
+{
+    UciProcess engine(GetParam());
+    const Lines out = search(engine, "startpos", "nodes 30000");
+    const Lines infos = pv_lines(out);
+    ASSERT_FALSE(infos.empty());
+    EXPECT_LE(number(infos.back(), "nodes"), 30000 + 3000);
+    // The search got well into the budget before it stopped.
+    EXPECT_GE(number(infos.back(), "nodes"), 30000 / 4);
+}
+
+TEST_P(GoTest, TimeLimitsEndTheSearchByThemselves)
+{
+    UciProcess engine(GetParam());
+    for (const char *go : {"movetime 200", "wtime 1000 btime 1000 winc 10 binc 10",
+                           "wtime 1000 btime 1000 movestogo 2", "btime 500", "wtime 30 btime 30"}) {
+        SCOPED_TRACE(go);
+        const Lines out = search(engine, "startpos moves e2e4", go);
+        ASSERT_FALSE(out.empty());
+        EXPECT_TRUE(is_bestmove(out.back()));
+    }
+}
+
+TEST_P(GoTest, InfiniteAndPonderWaitForStopOrPonderhit)
+{
+    UciProcess engine(GetParam());
+    // A mate in one is solved at once, yet the answer waits for stop.
+    engine.send("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+    engine.send("go infinite");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    engine.send("isready");
+    Lines out = engine.read_until_prefix("readyok", 5000);
+    ASSERT_FALSE(out.empty());
+    EXPECT_TRUE(std::none_of(out.begin(), out.end(), is_bestmove));
+    engine.send("stop");
+    out = engine.read_until_prefix("bestmove");
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "bestmove d1d8");
+
+    // Ponder: nothing before ponderhit, then the clock applies.
+    engine.send("position startpos moves e2e4 e7e5");
+    engine.send("go ponder wtime 1000 btime 1000");
+    out = engine.read_until_prefix("bestmove", 500);
+    EXPECT_TRUE(out.empty());
+    engine.send("ponderhit");
+    out = engine.read_until_prefix("bestmove", 10000);
+    ASSERT_FALSE(out.empty());
+
+    // Ponder ended by stop.
+    engine.send("go ponder wtime 100000 btime 100000");
+    EXPECT_TRUE(engine.read_until_prefix("bestmove", 500).empty());
+    engine.send("stop");
+    EXPECT_FALSE(engine.read_until_prefix("bestmove").empty());
+}
+
+TEST_P(GoTest, CommandsDuringAnEndlessSearchStopItFirst)
+{
+    UciProcess engine(GetParam());
+    // position waits for the search to end; an infinite search is stopped for it.
+    engine.send("go infinite");
+    engine.send("position startpos moves d2d4");
+    engine.send("go depth 2");
+    Lines out = engine.read_until_prefix("bestmove");
+    ASSERT_FALSE(out.empty());
+    out = engine.read_until_prefix("bestmove");
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(field(pv_lines(out).back(), "depth"), "2");
+
+    // End of input during a ponder search: the answer still comes, then the exit.
+    engine.send("go ponder wtime 100000 btime 100000");
+    engine.close_stdin();
+    out = engine.read_all();
+    ASSERT_FALSE(out.empty());
+    EXPECT_TRUE(is_bestmove(out.back()));
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+TEST_P(GoTest, StopOrQuitRightAfterGoStillAnswers)
+{
+    UciProcess engine(GetParam());
+    for (int i = 0; i < 20; ++i) {
+        engine.send("go infinite");
+        engine.send("stop");
+        EXPECT_FALSE(engine.read_until_prefix("bestmove").empty()) << i;
+    }
+    engine.send("go depth 30");
+    engine.send("quit");
+    const Lines out = engine.read_all();
+    EXPECT_EQ(std::count_if(out.begin(), out.end(), is_bestmove), 1);
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+TEST_P(GoTest, FourThreadsSearchAndAnswerOnce)
+{
+    UciProcess engine(GetParam());
+    engine.send("setoption name Threads value 4");
+    EXPECT_EQ(engine.read_line(), "info string set Threads to 4");
+    for (const char *go : {"depth 8", "nodes 50000", "movetime 100"}) {
+        SCOPED_TRACE(go);
+        const Lines out = search(engine, "startpos moves e2e4", go);
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(std::count_if(out.begin(), out.end(), is_bestmove), 1);
+        engine.send("isready");
+        EXPECT_EQ(engine.read_line(), "readyok");
+    }
+}
+
+// Times and speeds vary between runs; everything else must not.
+std::string without_timing(const std::string &line)
+{
+    static const std::regex timing(" (nps|time) [0-9]+");
+    return std::regex_replace(line, timing, "");
+}
+
+TEST(GoDeterminism, SameSearchTwiceAndInBothProgramsGivesTheSameOutput)
+{
+    Lines first;
+    for (const std::string &program : engine_programs()) {
+        for (int run = 0; run < 2; ++run) {
+            UciProcess engine(program);
+            Lines out;
+            for (const char *pos :
+                 {"startpos moves e2e4 c7c5 g1f3",
+                  "fen r3k2r/2pb1ppp/2pp1q2/p7/1nP1B3/1P2P3/P2N1PPP/R2QK2R w KQkq a6 0 14"}) {
+                engine.send("ucinewgame");
+                for (const std::string &line : search(engine, std::string(pos), "depth 9"))
+                    out.push_back(without_timing(line));
+            }
+            if (first.empty())
+                first = out;
+            else
+                EXPECT_EQ(out, first) << program << " run " << run;
+        }
+    }
+}
+
+} // namespace
