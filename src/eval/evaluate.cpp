@@ -23,8 +23,8 @@ constexpr int RookValue = 490;
 bool ocb_endgame(const board_t *board)
 {
     const bitboard_t bishops = board->piecetype_bb[BISHOP];
-    return board->piece_count[WHITE_BISHOP] == 1 && board->piece_count[BLACK_BISHOP] == 1
-           && popcount(bishops & DARK_SQUARES_BB) == 1;
+    return board->piece_count[WHITE_BISHOP] == 1 && board->piece_count[BLACK_BISHOP] == 1 &&
+           popcount(bishops & DARK_SQUARES_BB) == 1;
 }
 
 template <bool Trace> score_t evaluate_impl(const board_t *board, evaltrace_t *trace)
@@ -78,8 +78,8 @@ template <bool Trace> score_t evaluate_impl(const board_t *board, evaltrace_t *t
     const int eg = endgame_score(total);
     const int factor = scale_factor(board, score_t(eg));
     const int scaledEg = eg * factor / 128;
-    const int phase = popcount(board->piecetype_bb[KNIGHT] | board->piecetype_bb[BISHOP])
-                      + 2 * popcount(board->piecetype_bb[ROOK]) + 4 * popcount(board->piecetype_bb[QUEEN]);
+    const int phase = popcount(board->piecetype_bb[KNIGHT] | board->piecetype_bb[BISHOP]) +
+                      2 * popcount(board->piecetype_bb[ROOK]) + 4 * popcount(board->piecetype_bb[QUEEN]);
     const int value = phase >= 24 ? mg : mg * phase / 24 + scaledEg * (24 - phase) / 24;
 
     if constexpr (Trace) {
@@ -131,8 +131,8 @@ void evalinfo_init(const board_t *board, evalinfo_t *info)
     info->mobilityArea[WHITE] = ~(whiteStuck | blackPawnAttacks | square_bb(whiteKing));
     info->mobilityArea[BLACK] = ~(blackStuck | whitePawnAttacks | square_bb(blackKing));
 
-    const int blocked = popcount(whitePawns & shift_down(blackPawns | blackPawnAttacks))
-                        + popcount(blackPawns & shift_up(whitePawns | whitePawnAttacks));
+    const int blocked = popcount(whitePawns & shift_down(blackPawns | blackPawnAttacks)) +
+                        popcount(blackPawns & shift_up(whitePawns | whitePawnAttacks));
     info->closedness = blocked / 2 < 4 ? blocked / 2 : 4;
 }
 
@@ -151,17 +151,20 @@ int scale_factor(const board_t *board, score_t eg)
     }
     if (ocb_endgame(board)) return 36 + 6 * popcount(board->color_bb[strong]);
 
-    if (strongMaterial == RookValue && weakMaterial == RookValue && strongPawns
-        && popcount(strongPawns) <= popcount(piece_bb(board, weak, PAWN)) + 1
-        && (!(strongPawns & KINGSIDE_BB) || !(strongPawns & QUEENSIDE_BB))
-        && (PseudoMoves[KING][get_king_square(board, weak)] & piece_bb(board, weak, PAWN)))
+    if (strongMaterial == RookValue && weakMaterial == RookValue && strongPawns &&
+        popcount(strongPawns) <= popcount(piece_bb(board, weak, PAWN)) + 1 &&
+        (!(strongPawns & KINGSIDE_BB) || !(strongPawns & QUEENSIDE_BB)) &&
+        (PseudoMoves[KING][get_king_square(board, weak)] & piece_bb(board, weak, PAWN)))
         return 64;
 
     const int factor = 96 + 8 * popcount(strongPawns);
     return factor < 128 ? factor : 128;
 }
 
-score_t scale_endgame(const board_t *board, score_t eg) { return score_t(eg * scale_factor(board, eg) / 128); }
+score_t scale_endgame(const board_t *board, score_t eg)
+{
+    return score_t(eg * scale_factor(board, eg) / 128);
+}
 
 score_t evaluate(const board_t *board) { return evaluate_impl<false>(board, nullptr); }
 
@@ -173,8 +176,9 @@ score_t evaluate_trace(const board_t *board, evaltrace_t *trace)
 
 char *eval_trace_format(const evaltrace_t *trace, char *buf, int size)
 {
-    static const char *const names[TERM_NB] = {"Material", "Castling", "Pawns",   "Knights", "Bishops",   "Rooks",
-                                               "Queens",   "Passed",   "Threats", "Safety",  "Initiative"};
+    static const char *const names[TERM_NB] = {"Material", "Castling", "Pawns",     "Knights",
+                                               "Bishops",  "Rooks",    "Queens",    "Passed",
+                                               "Threats",  "Safety",   "Initiative"};
     int len = 0;
     auto put = [&](const char *fmt, auto... args) {
         if (len < size) len += snprintf(buf + len, size_t(size - len), fmt, args...);
@@ -190,8 +194,8 @@ char *eval_trace_format(const evaltrace_t *trace, char *buf, int size)
         const scorepair_t w = trace->terms[t][WHITE];
         const scorepair_t b = trace->terms[t][BLACK];
         const scorepair_t net = t == TERM_CASTLING || (t >= TERM_KNIGHTS && t <= TERM_SAFETY) ? w - b : w;
-        put("%-11s| %6d %6d | %6d %6d | %6d %6d\n", names[t], midgame_score(w), endgame_score(w), midgame_score(b),
-            endgame_score(b), midgame_score(net), endgame_score(net));
+        put("%-11s| %6d %6d | %6d %6d | %6d %6d\n", names[t], midgame_score(w), endgame_score(w),
+            midgame_score(b), endgame_score(b), midgame_score(net), endgame_score(net));
     }
     put("Total      | mg %d, eg %d, scale %d/128, phase %d/24\n", midgame_score(trace->total),
         endgame_score(trace->total), trace->factor, trace->phase);

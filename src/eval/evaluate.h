@@ -6,6 +6,9 @@
 
 struct board_t;
 
+// The term functions are inlined into the driver, which calls each with a constant colour.
+#define ZELVO_EVAL_INLINE inline __attribute__((always_inline))
+
 struct evalinfo_t {
     bitboard_t zone[2];
     bitboard_t mobilityArea[2];

@@ -26,7 +26,10 @@ constexpr scorepair_t PassedBonus[8] = {
 constexpr bitboard_t RANK_2_3_BB = 0x0000000000FFFF00ull;
 constexpr bitboard_t RANK_6_7_BB = 0x00FFFF0000000000ull;
 
-template <color_t Us> constexpr bitboard_t forward(bitboard_t b) { return Us == WHITE ? shift_up(b) : shift_down(b); }
+template <color_t Us> constexpr bitboard_t forward(bitboard_t b)
+{
+    return Us == WHITE ? shift_up(b) : shift_down(b);
+}
 
 template <color_t Us> constexpr bitboard_t forward_left(bitboard_t b)
 {
@@ -55,7 +58,11 @@ template <color_t Us> constexpr bitboard_t front_fill(bitboard_t b)
     return b;
 }
 
-template <color_t Us> constexpr bitboard_t rear_fill(bitboard_t b) { return front_fill<Us == WHITE ? BLACK : WHITE>(b); }
+template <color_t Us> constexpr bitboard_t rear_fill(bitboard_t b)
+{
+    constexpr color_t Them = Us ^ 1;
+    return front_fill<Them>(b);
+}
 
 template <color_t Us> scorepair_t rank_bonus_sum(const scorepair_t (&table)[8], bitboard_t b)
 {
@@ -64,7 +71,8 @@ template <color_t Us> scorepair_t rank_bonus_sum(const scorepair_t (&table)[8], 
     return sum;
 }
 
-template <color_t Us> scorepair_t evaluate_backward(const pawn_entry_t *entry, bitboard_t ours, bitboard_t theirs)
+template <color_t Us>
+scorepair_t evaluate_backward(const pawn_entry_t *entry, bitboard_t ours, bitboard_t theirs)
 {
     constexpr color_t Them = Us ^ 1;
     const bitboard_t stops = forward<Us>(ours) & entry->pawnAttacks[Them] & ~entry->attackSpan[Us];
@@ -86,8 +94,8 @@ template <color_t Us> scorepair_t evaluate_connected(bitboard_t ours)
 template <color_t Us> scorepair_t evaluate_passed(pawn_entry_t *entry, bitboard_t ours, bitboard_t theirs)
 {
     constexpr color_t Them = Us ^ 1;
-    const bitboard_t stoppers = (entry->pawnAttacks[Them] & ~entry->pawnAttacks[Us])
-                                | (entry->pawnAttacks2[Them] & ~entry->pawnAttacks2[Us]) | theirs;
+    const bitboard_t stoppers = (entry->pawnAttacks[Them] & ~entry->pawnAttacks[Us]) |
+                                (entry->pawnAttacks2[Them] & ~entry->pawnAttacks2[Us]) | theirs;
     const bitboard_t passed = ours & ~rear_fill<Us>(stoppers);
     entry->passed[Us] = passed;
     return rank_bonus_sum<Us>(PassedBonus, passed);
@@ -118,8 +126,8 @@ template <color_t Us> void fill_attacks(pawn_entry_t *entry, bitboard_t ours)
 
 template <color_t Us> scorepair_t evaluate_side(pawn_entry_t *entry, bitboard_t ours, bitboard_t theirs)
 {
-    return evaluate_backward<Us>(entry, ours, theirs) + evaluate_connected<Us>(ours)
-           + evaluate_passed<Us>(entry, ours, theirs) + evaluate_doubled_isolated(ours);
+    return evaluate_backward<Us>(entry, ours, theirs) + evaluate_connected<Us>(ours) +
+           evaluate_passed<Us>(entry, ours, theirs) + evaluate_doubled_isolated(ours);
 }
 
 } // namespace
@@ -129,8 +137,8 @@ void pawn_entry_fill(pawn_entry_t *entry, hashkey_t key, bitboard_t whitePawns, 
     entry->key = key;
     fill_attacks<WHITE>(entry, whitePawns);
     fill_attacks<BLACK>(entry, blackPawns);
-    entry->value = evaluate_side<WHITE>(entry, whitePawns, blackPawns)
-                   - evaluate_side<BLACK>(entry, blackPawns, whitePawns);
+    entry->value = evaluate_side<WHITE>(entry, whitePawns, blackPawns) -
+                   evaluate_side<BLACK>(entry, blackPawns, whitePawns);
 }
 
 pawn_entry_t *pawn_probe(const board_t *board)

@@ -44,8 +44,8 @@ std::string display_report(const board_t *board)
     text += board_fen(board);
     snprintf(line, sizeof(line), "\nKey: 0x%" PRIx64 "\n", board->stack->board_key);
     text += line;
-    snprintf(line, sizeof(line), "Eval (from %s's POV): %+.2lf\n\n", board->side_to_move == WHITE ? "White" : "Black",
-             eval / 100.0);
+    snprintf(line, sizeof(line), "Eval (from %s's POV): %+.2lf\n\n",
+             board->side_to_move == WHITE ? "White" : "Black", eval / 100.0);
     text += line;
     return text;
 }

@@ -8,8 +8,8 @@
 
 #include "eval/evaluate.h"
 #include "eval_fixture.h"
-#include "uci/display.h"
 #include "support/uci_process.h"
+#include "uci/display.h"
 
 namespace {
 
@@ -22,13 +22,28 @@ class DisplayTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(DisplayTest, StartPositionReport)
 {
     const Lines out = run_engine(GetParam(), {"d"});
-    const Lines expected = {
-        Separator, "| r | n | b | q | k | b | n | r |", Separator, "| p | p | p | p | p | p | p | p |", Separator,
-        "|   |   |   |   |   |   |   |   |", Separator, "|   |   |   |   |   |   |   |   |", Separator,
-        "|   |   |   |   |   |   |   |   |", Separator, "|   |   |   |   |   |   |   |   |", Separator,
-        "| P | P | P | P | P | P | P | P |", Separator, "| R | N | B | Q | K | B | N | R |", Separator, "",
-        "FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Key: 0xc440bf9e01f2466",
-        "Eval (from White's POV): +0.12", ""};
+    const Lines expected = {Separator,
+                            "| r | n | b | q | k | b | n | r |",
+                            Separator,
+                            "| p | p | p | p | p | p | p | p |",
+                            Separator,
+                            "|   |   |   |   |   |   |   |   |",
+                            Separator,
+                            "|   |   |   |   |   |   |   |   |",
+                            Separator,
+                            "|   |   |   |   |   |   |   |   |",
+                            Separator,
+                            "|   |   |   |   |   |   |   |   |",
+                            Separator,
+                            "| P | P | P | P | P | P | P | P |",
+                            Separator,
+                            "| R | N | B | Q | K | B | N | R |",
+                            Separator,
+                            "",
+                            "FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                            "Key: 0xc440bf9e01f2466",
+                            "Eval (from White's POV): +0.12",
+                            ""};
     EXPECT_EQ(out, expected);
 }
 
@@ -37,8 +52,8 @@ TEST_P(DisplayTest, StartPositionReport)
 TEST_P(DisplayTest, BothSidesToMove)
 {
     const std::string fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 5 4";
-    const Lines out = run_engine(GetParam(), {"position fen " + fen, "d", "d",
-                                              "position fen " + flip_fen(fen), "d"});
+    const Lines out =
+        run_engine(GetParam(), {"position fen " + fen, "d", "d", "position fen " + flip_fen(fen), "d"});
     ASSERT_EQ(out.size(), 3 * 22u);
     EXPECT_EQ(out[18], "FEN: " + fen);
     EXPECT_EQ(out[19].rfind("Key: 0x", 0), 0u);

@@ -14,8 +14,8 @@ namespace {
 
 #define EXPECT_PAIR(actual, expected, what)                                                                  \
     do {                                                                                                     \
-        EXPECT_EQ(midgame_score(actual), midgame_score(expected)) << (what) << " (midgame)";                  \
-        EXPECT_EQ(endgame_score(actual), endgame_score(expected)) << (what) << " (endgame)";                  \
+        EXPECT_EQ(midgame_score(actual), midgame_score(expected)) << (what) << " (midgame)";                 \
+        EXPECT_EQ(endgame_score(actual), endgame_score(expected)) << (what) << " (endgame)";                 \
     } while (0)
 
 constexpr const char *StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -193,7 +193,9 @@ TEST(Evaluate, ColourFlipGivesTheSameValue)
         if (a.specialised) continue; // endgame evaluators may favour one colour's normal form
         ++full;
         char text[2048];
-        EXPECT_EQ(va, vb) << fen << "\n" << flip_fen(fen) << "\n" << eval_trace_format(&a, text, sizeof(text));
+        EXPECT_EQ(va, vb) << fen << "\n"
+                          << flip_fen(fen) << "\n"
+                          << eval_trace_format(&a, text, sizeof(text));
         EXPECT_PAIR(a.total, -b.total, fen);
     }
     EXPECT_GT(full, fens.size() * 9 / 10);
@@ -206,7 +208,8 @@ TEST(Evaluate, TraceMatchesEvaluate)
         evaltrace_t trace;
         EXPECT_EQ(evaluate_trace(pos.get(), &trace), evaluate(pos.get())) << fen;
         char text[2048];
-        EXPECT_NE(std::string(eval_trace_format(&trace, text, sizeof(text))).find("Total"), std::string::npos);
+        EXPECT_NE(std::string(eval_trace_format(&trace, text, sizeof(text))).find("Total"),
+                  std::string::npos);
     }
 }
 

@@ -29,11 +29,13 @@ TEST(PawnStructure, ValuesOfSmallStructures)
 {
     const std::vector<PawnCase> cases = {
         // Two phalanx pairs (S(3, 7) each, by the left pawn's rank); all three are passed.
-        {"a2 b2 c2", squares({SQ_A2, SQ_B2, SQ_C2}), 0, S(6, 14) + 3 * S(-12, -29), squares({SQ_A2, SQ_B2, SQ_C2})},
+        {"a2 b2 c2", squares({SQ_A2, SQ_B2, SQ_C2}), 0, S(6, 14) + 3 * S(-12, -29),
+         squares({SQ_A2, SQ_B2, SQ_C2})},
         // d4 defends e5 and is paid by its own rank; e5 earns nothing for being defended.
         {"d4 e5", squares({SQ_D4, SQ_E5}), 0, S(17, 26) + S(-4, 44) + S(21, 96), squares({SQ_D4, SQ_E5})},
         // Doubled and isolated once for the file; a pawn behind its own pawn still counts as passed.
-        {"c2 c3", squares({SQ_C2, SQ_C3}), 0, S(-27, -42) + S(-12, -29) + S(-6, -13), squares({SQ_C2, SQ_C3})},
+        {"c2 c3", squares({SQ_C2, SQ_C3}), 0, S(-27, -42) + S(-12, -29) + S(-6, -13),
+         squares({SQ_C2, SQ_C3})},
         {"c2 c3 c4", squares({SQ_C2, SQ_C3, SQ_C4}), 0, S(-27, -42) + S(-12, -29) + S(-6, -13) + S(-4, 44),
          squares({SQ_C2, SQ_C3, SQ_C4})},
         // e6 is held by d7 alone: e5 is backward and isolated, d7 backward, straggling and isolated.
@@ -70,9 +72,10 @@ TEST(PawnStructure, AttackSetsAndSpans)
     // Adjacent files strictly ahead, no wrap from the h-file to the a-file.
     const bitboard_t bFile = FILE_A_BB << FILE_B;
     const bitboard_t gFile = FILE_A_BB << FILE_G;
-    EXPECT_EQ(entry.attackSpan[WHITE], (bFile & ~0xFFFFull) | ((FILE_A_BB << FILE_D) & ~0xFFFFull)
-                                           | (gFile & ~0xFFFFFFFFull));
-    EXPECT_EQ(entry.attackSpan[BLACK], ((FILE_A_BB << FILE_C) | (FILE_A_BB << FILE_E)) & 0x0000FFFFFFFFFFFFull);
+    EXPECT_EQ(entry.attackSpan[WHITE],
+              (bFile & ~0xFFFFull) | ((FILE_A_BB << FILE_D) & ~0xFFFFull) | (gFile & ~0xFFFFFFFFull));
+    EXPECT_EQ(entry.attackSpan[BLACK],
+              ((FILE_A_BB << FILE_C) | (FILE_A_BB << FILE_E)) & 0x0000FFFFFFFFFFFFull);
 }
 
 TEST(PawnCache, HitsMissesAndThePawnlessEntry)

@@ -30,8 +30,8 @@ LoopResult run_piece_loops(const board_t *board)
 
 #define EXPECT_PAIR(actual, expected, what)                                                                  \
     do {                                                                                                     \
-        EXPECT_EQ(midgame_score(actual), midgame_score(expected)) << (what) << " (midgame)";                  \
-        EXPECT_EQ(endgame_score(actual), endgame_score(expected)) << (what) << " (endgame)";                  \
+        EXPECT_EQ(midgame_score(actual), midgame_score(expected)) << (what) << " (midgame)";                 \
+        EXPECT_EQ(endgame_score(actual), endgame_score(expected)) << (what) << " (endgame)";                 \
     } while (0)
 
 struct PieceCase {

@@ -1,30 +1,28 @@
 // Threats on valuable pieces by cheaper ones, and the attack on the enemy
 // king, quadratic in the midgame.
+#pragma once
+
 #include "core/board.h"
-#include "eval/terms.h"
+#include "eval/evaluate.h"
 
-namespace {
+inline constexpr scorepair_t PawnAttacksMinor = S(39, 43);
+inline constexpr scorepair_t PawnAttacksRook = S(22, 16);
+inline constexpr scorepair_t PawnAttacksQueen = S(27, 5);
+inline constexpr scorepair_t MinorAttacksRook = S(47, 30);
+inline constexpr scorepair_t MinorAttacksQueen = S(37, 12);
+inline constexpr scorepair_t RookAttacksQueen = S(39, 16);
 
-constexpr scorepair_t PawnAttacksMinor = S(39, 43);
-constexpr scorepair_t PawnAttacksRook = S(22, 16);
-constexpr scorepair_t PawnAttacksQueen = S(27, 5);
-constexpr scorepair_t MinorAttacksRook = S(47, 30);
-constexpr scorepair_t MinorAttacksQueen = S(37, 12);
-constexpr scorepair_t RookAttacksQueen = S(39, 16);
-
-constexpr scorepair_t AttackWeight = S(21, -20);
-constexpr scorepair_t WeakKingZone = S(17, -18);
-constexpr scorepair_t SafetyOffset = S(-21, -1);
-constexpr scorepair_t QueenlessAttack = S(-109, -4);
-constexpr scorepair_t SafeKnightCheck = S(47, 1);
-constexpr scorepair_t SafeBishopCheck = S(36, 4);
-constexpr scorepair_t SafeRookCheck = S(57, 5);
-constexpr scorepair_t SafeQueenCheck = S(43, 4);
-
-} // namespace
+inline constexpr scorepair_t AttackWeight = S(21, -20);
+inline constexpr scorepair_t WeakKingZone = S(17, -18);
+inline constexpr scorepair_t SafetyOffset = S(-21, -1);
+inline constexpr scorepair_t QueenlessAttack = S(-109, -4);
+inline constexpr scorepair_t SafeKnightCheck = S(47, 1);
+inline constexpr scorepair_t SafeBishopCheck = S(36, 4);
+inline constexpr scorepair_t SafeRookCheck = S(57, 5);
+inline constexpr scorepair_t SafeQueenCheck = S(43, 4);
 
 // Each rook or queen of them counts once, under its cheapest kind of attacker.
-scorepair_t evaluate_threats(const board_t *board, color_t us, const evalinfo_t *info)
+ZELVO_EVAL_INLINE scorepair_t evaluate_threats(const board_t *board, color_t us, const evalinfo_t *info)
 {
     const color_t them = us ^ 1;
     const bitboard_t byPawns = info->pieceAttacks[us][PAWN];
@@ -45,7 +43,7 @@ scorepair_t evaluate_threats(const board_t *board, color_t us, const evalinfo_t 
     return value;
 }
 
-scorepair_t evaluate_safety(const board_t *board, color_t us, const evalinfo_t *info)
+ZELVO_EVAL_INLINE scorepair_t evaluate_safety(const board_t *board, color_t us, const evalinfo_t *info)
 {
     const color_t them = us ^ 1;
     const bool hasQueen = piece_bb(board, us, QUEEN) != 0;
@@ -53,8 +51,8 @@ scorepair_t evaluate_safety(const board_t *board, color_t us, const evalinfo_t *
     if (info->zoneAttackers[us] <= (hasQueen ? 0 : 1)) return 0;
 
     // Squares we attack that they defend at most once, and then only with the king.
-    const bitboard_t weak = info->attacks[us] & ~info->doubleAttacks[them]
-                            & (~info->attacks[them] | info->pieceAttacks[them][KING]);
+    const bitboard_t weak = info->attacks[us] & ~info->doubleAttacks[them] &
+                            (~info->attacks[them] | info->pieceAttacks[them][KING]);
     // Squares our pieces may land on without being taken, or only at a loss.
     const bitboard_t safe = ~board->color_bb[us] & (~info->attacks[them] | (weak & info->doubleAttacks[us]));
     const square_t ksq = get_king_square(board, them);
@@ -64,8 +62,8 @@ scorepair_t evaluate_safety(const board_t *board, color_t us, const evalinfo_t *
     const bitboard_t rookChecks = rook_moves(ksq, occupancy);
     const bitboard_t queenChecks = bishopChecks | rookChecks;
 
-    scorepair_t sum = info->zoneWeight[us] + info->zoneHits[us] * AttackWeight
-                      + popcount(weak & info->zone[us]) * WeakKingZone + SafetyOffset;
+    scorepair_t sum = info->zoneWeight[us] + info->zoneHits[us] * AttackWeight +
+                      popcount(weak & info->zone[us]) * WeakKingZone + SafetyOffset;
     if (!hasQueen) sum += QueenlessAttack;
     sum += popcount(knightChecks & info->pieceAttacks[us][KNIGHT] & safe) * SafeKnightCheck;
     sum += popcount(bishopChecks & info->pieceAttacks[us][BISHOP] & safe) * SafeBishopCheck;

@@ -1,21 +1,19 @@
 // King distances to the passed pawns: the part of the passed-pawn score that
 // cannot live in the pawn cache because it depends on the kings.
-#include "core/board.h"
-#include "eval/terms.h"
+#pragma once
 
-namespace {
+#include "core/board.h"
+#include "eval/pawns.h"
 
 // By king distance to the pawn; 0 cannot occur.
-constexpr scorepair_t PP_OurKingProximity[8] = {
+inline constexpr scorepair_t PP_OurKingProximity[8] = {
     S(0, 0), S(-8, 37), S(-18, 27), S(-14, -1), S(-8, -15), S(0, -18), S(20, -24), S(-1, -24),
 };
-constexpr scorepair_t PP_TheirKingProximity[8] = {
+inline constexpr scorepair_t PP_TheirKingProximity[8] = {
     S(0, 0), S(-51, -111), S(12, -25), S(1, 3), S(3, 18), S(4, 29), S(5, 37), S(-4, 32),
 };
 
-} // namespace
-
-scorepair_t evaluate_passed_pos(const board_t *board, color_t us, const pawn_entry_t *pe)
+ZELVO_EVAL_INLINE scorepair_t evaluate_passed_pos(const board_t *board, color_t us, const pawn_entry_t *pe)
 {
     const square_t ourKing = get_king_square(board, us);
     const square_t theirKing = get_king_square(board, us ^ 1);
@@ -24,7 +22,8 @@ scorepair_t evaluate_passed_pos(const board_t *board, color_t us, const pawn_ent
 
     while (passed) {
         const square_t sq = bb_pop_first_sq(&passed);
-        value += PP_OurKingProximity[SquareDistance[ourKing][sq]] + PP_TheirKingProximity[SquareDistance[theirKing][sq]];
+        value += PP_OurKingProximity[SquareDistance[ourKing][sq]] +
+                 PP_TheirKingProximity[SquareDistance[theirKing][sq]];
     }
     return value;
 }
