@@ -1,0 +1,110 @@
+// Real searches on several threads in-process, for the thread sanitizer: four
+// workers share the table and the stop flag, reports sum their nodes, and stop,
+// go, ponderhit and option changes follow each other between searches.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "engine/worker.h"
+#include "support/engine_setup.h"
+#include "uci/go.h"
+#include "uci/option.h"
+#include "uci/position.h"
+
+namespace {
+
+int count_lines(const std::string &text, const std::string &prefix)
+{
+    int count = 0;
+    for (size_t at = 0; (at = text.find(prefix, at)) != std::string::npos; at += prefix.size())
+        count += at == 0 || text[at - 1] == '\n';
+    return count;
+}
+
+// The nodes of the last info line that has any.
+uint64_t last_reported_nodes(const std::string &text)
+{
+    uint64_t nodes = 0;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word)
+        if (word == "nodes") in >> nodes;
+    return nodes;
+}
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+class SearchThreadsTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        engine_thread_start();
+        testing::internal::CaptureStdout();
+    }
+    void TearDown() override
+    {
+        wait_search_end();
+        testing::internal::GetCapturedStdout();
+        uci_setoption(" name Threads value 1");
+        uci_setoption(" name MultiPV value 1");
+        uci_position("startpos");
+    }
+    std::string output()
+    {
+        wait_search_end();
+        std::string text = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_F(SearchThreadsTest, FourWorkersSearchAndTheReportSumsTheirNodes)
+{
+    uci_setoption(" name Threads value 4");
+    uci_position("startpos moves e2e4 e7e5 g1f3");
+    uci_go(" depth 10");
+    const std::string text = output();
+    EXPECT_EQ(count_lines(text, "bestmove "), 1) << text;
+    for (int i = 0; i < WPool.size; ++i) EXPECT_GT(WPool.workers[i].nodes.load(), 0u) << "worker " << i;
+    // The last line was printed after the main worker's last iteration, which
+    // leaves its own count nearly where it was.
+    EXPECT_GT(last_reported_nodes(text), WPool.workers[0].nodes.load());
+    EXPECT_EQ(WPool.size, 4);
+}
+
+TEST_F(SearchThreadsTest, StopGoPonderhitAndOptionChangesBetweenSearches)
+{
+    uci_setoption(" name Threads value 4");
+    uci_position("startpos moves d2d4 g8f6");
+
+    uci_go(" infinite");
+    pause_ms(50);
+    uci_stop(nullptr);
+    EXPECT_EQ(count_lines(output(), "bestmove "), 1);
+
+    uci_go(" ponder wtime 200 btime 200");
+    pause_ms(30);
+    uci_ponderhit(nullptr);
+    EXPECT_EQ(count_lines(output(), "bestmove "), 1);
+
+    uci_setoption(" name MultiPV value 2");
+    uci_setoption(" name Hash value 2");
+    uci_go(" nodes 20000");
+    EXPECT_EQ(count_lines(output(), "bestmove "), 1);
+
+    uci_setoption(" name Threads value 3");
+    uci_ucinewgame(nullptr);
+    uci_go(" movetime 50");
+    pause_ms(10);
+    uci_stop(nullptr);
+    uci_go(" depth 5");
+    const std::string text = output();
+    EXPECT_EQ(count_lines(text, "bestmove "), 2) << text;
+
+    uci_setoption(" name Hash value 16");
+}
