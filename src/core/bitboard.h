@@ -28,8 +28,14 @@ inline bitboard_t magic_lookup(const magic_t &m, bitboard_t occupancy)
     return m.moves[uint32_t(((occupancy & m.mask) * m.magic) >> m.shift)];
 }
 
-inline bitboard_t bishop_moves(square_t sq, bitboard_t occupancy) { return magic_lookup(BishopMagics[sq], occupancy); }
-inline bitboard_t rook_moves(square_t sq, bitboard_t occupancy) { return magic_lookup(RookMagics[sq], occupancy); }
+inline bitboard_t bishop_moves(square_t sq, bitboard_t occupancy)
+{
+    return magic_lookup(BishopMagics[sq], occupancy);
+}
+inline bitboard_t rook_moves(square_t sq, bitboard_t occupancy)
+{
+    return magic_lookup(RookMagics[sq], occupancy);
+}
 inline bitboard_t queen_moves(square_t sq, bitboard_t occupancy)
 {
     return bishop_moves(sq, occupancy) | rook_moves(sq, occupancy);

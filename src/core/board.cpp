@@ -79,7 +79,8 @@ static void read_placement(board_t *board, const char *placement)
             --rank;
             file = FILE_A;
         } else if (c != ' ' && strchr(PieceIndexes, c)) {
-            if (rank >= RANK_1 && file <= FILE_H) place_piece(board, piece_t(strchr(PieceIndexes, c) - PieceIndexes), create_sq(file, rank));
+            if (rank >= RANK_1 && file <= FILE_H)
+                place_piece(board, piece_t(strchr(PieceIndexes, c) - PieceIndexes), create_sq(file, rank));
             if (file < 8) ++file;
         }
         if (rank < RANK_1) break;
@@ -101,8 +102,9 @@ void set_castling(board_t *board, color_t c, square_t rsq)
     board->castling_mask[ksq] |= right;
     board->castling_mask[rsq] |= right;
     board->castling_rook_square[right] = int16_t(rsq);
-    board->castling_path[right] = (between_bb(ksq, kdest) | between_bb(rsq, rdest) | square_bb(kdest) | square_bb(rdest))
-                                  & ~(square_bb(ksq) | square_bb(rsq));
+    board->castling_path[right] =
+        (between_bb(ksq, kdest) | between_bb(rsq, rdest) | square_bb(kdest) | square_bb(rdest)) &
+        ~(square_bb(ksq) | square_bb(rsq));
 }
 
 // A letter grants a right only with the king on its back rank and a rook of
@@ -161,7 +163,8 @@ void set_boardstack(board_t *board, boardstack_t *stack)
 
     // Kingless positions are refused before play; here they only must not crash.
     if (piece_bb(board, WHITE, KING) && piece_bb(board, BLACK, KING)) {
-        stack->checkers = attackers_list(board, get_king_square(board, us), occupancy) & board->color_bb[us ^ 1];
+        stack->checkers =
+            attackers_list(board, get_king_square(board, us), occupancy) & board->color_bb[us ^ 1];
         set_check(board, stack);
     }
 

@@ -49,17 +49,20 @@ inline bitboard_t piece_bb(const board_t *board, color_t c, piecetype_t t)
     return board->color_bb[c] & board->piecetype_bb[t];
 }
 // Every side has exactly one king once a position is in play.
-inline square_t get_king_square(const board_t *board, color_t c) { return bb_first_sq(piece_bb(board, c, KING)); }
+inline square_t get_king_square(const board_t *board, color_t c)
+{
+    return bb_first_sq(piece_bb(board, c, KING));
+}
 
 // ---------------------------------------------------------------- attacks and pins
 // Pieces of either side attacking sq with the given occupancy.
 inline bitboard_t attackers_list(const board_t *board, square_t sq, bitboard_t occupancy)
 {
     const bitboard_t *bb = board->piecetype_bb;
-    return (PawnMoves[BLACK][sq] & piece_bb(board, WHITE, PAWN))
-           | (PawnMoves[WHITE][sq] & piece_bb(board, BLACK, PAWN)) | (PseudoMoves[KNIGHT][sq] & bb[KNIGHT])
-           | (PseudoMoves[KING][sq] & bb[KING]) | (rook_moves(sq, occupancy) & (bb[ROOK] | bb[QUEEN]))
-           | (bishop_moves(sq, occupancy) & (bb[BISHOP] | bb[QUEEN]));
+    return (PawnMoves[BLACK][sq] & piece_bb(board, WHITE, PAWN)) |
+           (PawnMoves[WHITE][sq] & piece_bb(board, BLACK, PAWN)) | (PseudoMoves[KNIGHT][sq] & bb[KNIGHT]) |
+           (PseudoMoves[KING][sq] & bb[KING]) | (rook_moves(sq, occupancy) & (bb[ROOK] | bb[QUEEN])) |
+           (bishop_moves(sq, occupancy) & (bb[BISHOP] | bb[QUEEN]));
 }
 
 // Pieces standing alone between sq and an aligned slider of the given set;
@@ -67,9 +70,8 @@ inline bitboard_t attackers_list(const board_t *board, square_t sq, bitboard_t o
 inline bitboard_t slider_blockers(const board_t *board, bitboard_t sliders, square_t sq, bitboard_t *pinners)
 {
     const bitboard_t *bb = board->piecetype_bb;
-    bitboard_t snipers = sliders
-                         & (((bb[BISHOP] | bb[QUEEN]) & PseudoMoves[BISHOP][sq])
-                            | ((bb[ROOK] | bb[QUEEN]) & PseudoMoves[ROOK][sq]));
+    bitboard_t snipers = sliders & (((bb[BISHOP] | bb[QUEEN]) & PseudoMoves[BISHOP][sq]) |
+                                    ((bb[ROOK] | bb[QUEEN]) & PseudoMoves[ROOK][sq]));
     const bitboard_t occupancy = bb[ALL_PIECES] ^ snipers;
     const bitboard_t own = board->color_bb[piece_color(board->mailbox[sq])];
     bitboard_t blockers = 0;

@@ -22,6 +22,53 @@ bitboard_t squares(std::initializer_list<square_t> list)
     return b;
 }
 
+// The magic search written out step by step: one serial generator from state
+// 64, candidates tested subset by subset in enumeration order. The engine's
+// faster search must find the same factor for every square.
+void plain_magic_search(const int16_t *directions, uint64_t magics[64])
+{
+    static bitboard_t occupancy[4096], reference[4096], moves[4096];
+    static int epoch[4096];
+    uint64_t state = 64;
+    int counter = 0;
+
+    for (int &e : epoch) e = 0;
+    for (square_t sq = 0; sq < 64; ++sq) {
+        const bitboard_t edges = ((RANK_1_BB | RANK_8_BB) & ~(RANK_1_BB << (8 * rank_of(sq)))) |
+                                 ((FILE_A_BB | FILE_H_BB) & ~(FILE_A_BB << file_of(sq)));
+        const bitboard_t mask = sliding_attack(directions, sq, 0) & ~edges;
+        const int shift = 64 - popcount(mask);
+        int size = 0;
+        bitboard_t b = 0;
+        do {
+            occupancy[size] = b;
+            reference[size++] = sliding_attack(directions, sq, b);
+            b = (b - mask) & mask;
+        } while (b);
+
+        for (;;) {
+            uint64_t m = prng_next(&state);
+            m &= prng_next(&state);
+            m &= prng_next(&state);
+            if (popcount((m * mask) >> 56) < 6) continue;
+            ++counter;
+            int i = 0;
+            for (; i < size; ++i) {
+                const uint32_t idx = uint32_t(((occupancy[i] & mask) * m) >> shift);
+                if (epoch[idx] < counter) {
+                    epoch[idx] = counter;
+                    moves[idx] = reference[i];
+                } else if (moves[idx] != reference[i])
+                    break;
+            }
+            if (i == size) {
+                magics[sq] = m;
+                break;
+            }
+        }
+    }
+}
+
 class BitboardTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { init_tables(); }
@@ -64,6 +111,20 @@ TEST_F(BitboardTest, MasksAndPackedTables)
     EXPECT_EQ(RookMagics[0].moves, HiddenRookTable);
     EXPECT_EQ(BishopMagics[63].moves + (1 << (64 - BishopMagics[63].shift)), HiddenBishopTable + 5248);
     EXPECT_EQ(RookMagics[63].moves + (1 << (64 - RookMagics[63].shift)), HiddenRookTable + 102400);
+}
+
+TEST_F(BitboardTest, BishopMagicsAreThoseOfThePlainSearch)
+{
+    uint64_t magics[64];
+    plain_magic_search(bishopDirections, magics);
+    for (square_t sq = 0; sq < 64; ++sq) EXPECT_EQ(BishopMagics[sq].magic, magics[sq]) << sq;
+}
+
+TEST_F(BitboardTest, DeepRookMagicsAreThoseOfThePlainSearch)
+{
+    uint64_t magics[64];
+    plain_magic_search(rookDirections, magics);
+    for (square_t sq = 0; sq < 64; ++sq) EXPECT_EQ(RookMagics[sq].magic, magics[sq]) << sq;
 }
 
 TEST_F(BitboardTest, SliderLookupsMatchTheRayWalk)

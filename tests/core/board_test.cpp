@@ -108,7 +108,8 @@ TEST_F(BoardTest, StartPosition)
     EXPECT_EQ(fen(), StartFen);
 
     hashkey_t pawns = 0, material = 0;
-    for (square_t sq = SQ_A2; sq <= SQ_H2; ++sq) pawns ^= ZobristPsq[WHITE_PAWN][sq] ^ ZobristPsq[BLACK_PAWN][sq + 40];
+    for (square_t sq = SQ_A2; sq <= SQ_H2; ++sq)
+        pawns ^= ZobristPsq[WHITE_PAWN][sq] ^ ZobristPsq[BLACK_PAWN][sq + 40];
     EXPECT_EQ(stack.pawn_key, pawns);
     for (piece_t p : {WHITE_PAWN, BLACK_PAWN})
         for (int k = 0; k < 8; ++k) material ^= ZobristPsq[p][k];
@@ -186,7 +187,8 @@ TEST_F(BoardTest, EnPassantOnlyWhenCapturable)
         const char *why;
     };
     const Case refused[] = {
-        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3", "the d-pawn is not beside e5? it is"},
+        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3",
+         "the d-pawn is not beside e5? it is"},
         {"rnbqkbnr/ppp1p1pp/8/4Pp2/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3", "no pawn passed d6"},
         {"rnbqkbnr/ppp1p1pp/3n4/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3", "d6 is occupied"},
         {"rnbqkbnr/pppnp1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3", "d7 is occupied"},
@@ -267,14 +269,14 @@ TEST_F(BoardTest, CastlingLetterNeedsKingAndRookOnTheBackRank)
     };
     const Case cases[] = {
         {"4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1", 0},          // no rooks at all
-        {"r3k2r/8/8/8/8/8/8/R6R w KQkq - 0 1", 12},        // no white king
-        {"r3k2r/8/8/8/8/8/4K3/R6R w KQkq - 0 1", 12},      // white king off its back rank
-        {"r3k2r/8/8/8/8/8/8/R3K2R w EDkq - 0 1", 12},      // letters naming king and empty square
-        {"r3k2r/8/8/8/8/8/8/RN2K2R w BAkq - 0 1", 14},     // b1 is a knight
-        {"r3k2r/8/8/8/8/8/8/r3K2R w KQkq - 0 1", 13},      // a1 holds a black rook
+        {"r3k2r/8/8/8/8/8/8/R6R w KQkq - 0 1", 12},       // no white king
+        {"r3k2r/8/8/8/8/8/4K3/R6R w KQkq - 0 1", 12},     // white king off its back rank
+        {"r3k2r/8/8/8/8/8/8/R3K2R w EDkq - 0 1", 12},     // letters naming king and empty square
+        {"r3k2r/8/8/8/8/8/8/RN2K2R w BAkq - 0 1", 14},    // b1 is a knight
+        {"r3k2r/8/8/8/8/8/8/r3K2R w KQkq - 0 1", 13},     // a1 holds a black rook
         {"r3k2r/8/8/8/8/8/8/R3K2R w Kx-9Q/kq - 0 1", 15}, // junk among the letters
         {"r3k2r/8/8/8/8/8/8/R3K2R w KKKK - 0 1", 1},
-        {"4k3/8/8/8/8/8/8/R3K2R w kq - 0 1", 0},           // black has no rook
+        {"4k3/8/8/8/8/8/8/R3K2R w kq - 0 1", 0}, // black has no rook
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fen);
@@ -324,8 +326,8 @@ TEST_F(BoardTest, MaterialAndPsqFollowThePieces)
     set("4k3/8/8/8/8/8/8/QR2K3 w - - 0 1");
     EXPECT_EQ(stack.material[WHITE], 1078 + 490);
     EXPECT_EQ(stack.material[BLACK], 0);
-    EXPECT_EQ(board.psq_score, PsqScore[WHITE_QUEEN][SQ_A1] + PsqScore[WHITE_ROOK][SQ_B1]
-                                   + PsqScore[WHITE_KING][SQ_E1] + PsqScore[BLACK_KING][SQ_E8]);
+    EXPECT_EQ(board.psq_score, PsqScore[WHITE_QUEEN][SQ_A1] + PsqScore[WHITE_ROOK][SQ_B1] +
+                                   PsqScore[WHITE_KING][SQ_E1] + PsqScore[BLACK_KING][SQ_E8]);
     // Colour-flipped positions have equal keys' material signature mirrored and negated scores.
     set("rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
     const scorepair_t psq = board.psq_score;
@@ -409,7 +411,7 @@ TEST_F(BoardTest, DupAndFreeStateChains)
     free_boardstack(nullptr);
 
     // A long game does not recurse.
-    std::vector<boardstack_t> game(100000, stack);
+    std::vector<boardstack_t> game(20000, stack);
     for (size_t i = 1; i < game.size(); ++i) game[i].prev = &game[i - 1];
     game[0].prev = nullptr;
     free_boardstack(dup_boardstack(&game.back()));

@@ -42,8 +42,10 @@ TEST_F(ZobristTest, KeysFollowTheDrawOrder)
 
     EXPECT_EQ(ZobristCastling[0], 0u);
     for (int a = 0; a < 16; ++a)
-        for (int b = 0; b < 16; ++b) EXPECT_EQ(ZobristCastling[a] ^ ZobristCastling[b], ZobristCastling[a ^ b]);
-    EXPECT_EQ(ZobristCastling[15], ZobristCastling[1] ^ ZobristCastling[2] ^ ZobristCastling[4] ^ ZobristCastling[8]);
+        for (int b = 0; b < 16; ++b)
+            EXPECT_EQ(ZobristCastling[a] ^ ZobristCastling[b], ZobristCastling[a ^ b]);
+    EXPECT_EQ(ZobristCastling[15],
+              ZobristCastling[1] ^ ZobristCastling[2] ^ ZobristCastling[4] ^ ZobristCastling[8]);
 }
 
 TEST_F(ZobristTest, CuckooTablesHoldEveryReversibleMoveOnce)
@@ -67,19 +69,22 @@ TEST_F(ZobristTest, CuckooTablesHoldEveryReversibleMoveOnce)
                 for (square_t s2 = s1 + 1; s2 < 64; ++s2) {
                     if (!(PseudoMoves[t][s1] & square_bb(s2))) continue;
                     const piece_t pc = create_piece(c, t);
-                    const int slot = cyclic_find(ZobristPsq[pc][s1] ^ ZobristPsq[pc][s2] ^ ZobristBlackToMove);
+                    const int slot =
+                        cyclic_find(ZobristPsq[pc][s1] ^ ZobristPsq[pc][s2] ^ ZobristBlackToMove);
                     ASSERT_GE(slot, 0);
                     EXPECT_EQ(CyclicMoves[slot], create_move(s1, s2));
                     ++expected;
                 }
     EXPECT_EQ(expected, 3668);
 
-    const hashkey_t knight = ZobristPsq[WHITE_KNIGHT][SQ_G1] ^ ZobristPsq[WHITE_KNIGHT][SQ_F3] ^ ZobristBlackToMove;
+    const hashkey_t knight =
+        ZobristPsq[WHITE_KNIGHT][SQ_G1] ^ ZobristPsq[WHITE_KNIGHT][SQ_F3] ^ ZobristBlackToMove;
     ASSERT_GE(cyclic_find(knight), 0);
     EXPECT_EQ(CyclicMoves[cyclic_find(knight)], 405u);
 
     // A pawn move is not reversible and is not stored.
-    EXPECT_EQ(cyclic_find(ZobristPsq[WHITE_PAWN][SQ_E2] ^ ZobristPsq[WHITE_PAWN][SQ_E3] ^ ZobristBlackToMove), -1);
+    EXPECT_EQ(cyclic_find(ZobristPsq[WHITE_PAWN][SQ_E2] ^ ZobristPsq[WHITE_PAWN][SQ_E3] ^ ZobristBlackToMove),
+              -1);
 }
 
 TEST_F(ZobristTest, RebuildingGivesTheSameTables)

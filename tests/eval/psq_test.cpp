@@ -71,8 +71,10 @@ TEST_F(PsqTest, PositionSums)
 {
     EXPECT_EQ(position_score("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"), S(0, 0));
     EXPECT_EQ(position_score("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"), S(12, -32));
-    const scorepair_t white = position_score("rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
-    const scorepair_t black = position_score("rnbqkb1r/pppp1ppp/5n2/4p3/2P5/8/PP1PPPPP/RNBQKBNR w KQkq - 1 2");
+    const scorepair_t white =
+        position_score("rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
+    const scorepair_t black =
+        position_score("rnbqkb1r/pppp1ppp/5n2/4p3/2P5/8/PP1PPPPP/RNBQKBNR w KQkq - 1 2");
     EXPECT_EQ(white, -black);
     EXPECT_NE(white, 0);
 }
