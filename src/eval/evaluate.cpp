@@ -2,6 +2,7 @@
 // their fixed order, the endgame scale factor and the phase blend.
 #include "eval/evaluate.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/board.h"
@@ -94,7 +95,9 @@ template <bool Trace> score_t evaluate_impl(const board_t *board, evaltrace_t *t
         trace->factor = factor;
         trace->phase = phase;
     }
-    return score_t(board->side_to_move == WHITE ? value : -value);
+    // Even with every pawn promoted the value stays clear of the mate scores.
+    const int bounded = std::clamp(value, -MATE_FOUND + 1, MATE_FOUND - 1);
+    return score_t(board->side_to_move == WHITE ? bounded : -bounded);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // king, quadratic in the midgame.
 #pragma once
 
+#include <algorithm>
+
 #include "core/board.h"
 #include "eval/evaluate.h"
 
@@ -20,6 +22,7 @@ inline constexpr scorepair_t SafeKnightCheck = S(47, 1);
 inline constexpr scorepair_t SafeBishopCheck = S(36, 4);
 inline constexpr scorepair_t SafeRookCheck = S(57, 5);
 inline constexpr scorepair_t SafeQueenCheck = S(43, 4);
+inline constexpr int SafetyMidgameLimit = 1800;
 
 // Each rook or queen of them counts once, under its cheapest kind of attacker.
 ZELVO_EVAL_INLINE scorepair_t evaluate_threats(const board_t *board, color_t us, const evalinfo_t *info)
@@ -70,7 +73,9 @@ ZELVO_EVAL_INLINE scorepair_t evaluate_safety(const board_t *board, color_t us, 
     sum += popcount(rookChecks & info->pieceAttacks[us][ROOK] & safe) * SafeRookCheck;
     sum += popcount(queenChecks & info->pieceAttacks[us][QUEEN] & safe) * SafeQueenCheck;
 
-    const int mg = midgame_score(sum) > 0 ? midgame_score(sum) : 0;
+    // Only positions with many promoted pieces reach the limit; beyond it the
+    // square would overflow the midgame half of the running score.
+    const int mg = std::clamp<int>(midgame_score(sum), 0, SafetyMidgameLimit);
     const int eg = endgame_score(sum) > 0 ? endgame_score(sum) : 0;
     return S(mg * mg / 256, eg / 16);
 }
