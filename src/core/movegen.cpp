@@ -2,6 +2,8 @@
 // emitted by popping set bits in ascending order, with colour fixed at compile time.
 #include "core/movegen.h"
 
+#include <initializer_list>
+
 namespace {
 
 enum gen_type_t { GEN_CLASSIC, GEN_CAPTURES, GEN_QUIET, GEN_EVASIONS };
@@ -246,10 +248,117 @@ extmove_t *generate_all(extmove_t *list, const board_t *board)
     return end;
 }
 
+namespace {
+
+// Legal king steps among the targets, tested as generate_all tests them.
+inline int count_king_moves(const board_t *board, bitboard_t targets, bitboard_t enemy)
+{
+    int count = 0;
+    while (targets) count += !(attackers_list(board, bb_pop_first_sq(&targets), occupancy_bb(board)) & enemy);
+    return count;
+}
+
+// Destinations of one pawn, pushes and captures of enemy pieces.
+template <color_t Us> inline bitboard_t single_pawn_moves(square_t sq, bitboard_t occupied, bitboard_t enemy)
+{
+    constexpr bitboard_t Rank3 = Us == WHITE ? 0x0000000000FF0000ull : 0x0000FF0000000000ull;
+    const bitboard_t push1 = forward<Us>(square_bb(sq)) & ~occupied;
+    const bitboard_t push2 = forward<Us>(push1 & Rank3) & ~occupied;
+
+    return push1 | push2 | (PawnMoves[Us][sq] & enemy);
+}
+
+// Counts what generate_all would list without writing a move: sets of
+// destinations are counted with popcounts, only the king steps, castlings and
+// en passant captures are examined one by one, exactly as generate_all does.
+template <color_t Us> int count_legal(const board_t *board)
+{
+    constexpr color_t Them = color_t(Us ^ 1);
+    constexpr bitboard_t Rank7 = Us == WHITE ? RANK_7_BB : RANK_2_BB;
+    constexpr bitboard_t Rank4 = Us == WHITE ? RANK_4_BB : RANK_5_BB;
+    constexpr int up = Up<Us>;
+
+    const boardstack_t *st = board->stack;
+    const square_t ksq = get_king_square(board, Us);
+    const bitboard_t occupied = occupancy_bb(board);
+    const bitboard_t ours = board->color_bb[Us];
+    const bitboard_t enemy = board->color_bb[Them];
+    const bitboard_t checkers = st->checkers;
+    const bitboard_t *bb = board->piecetype_bb;
+    int count;
+
+    bitboard_t target;
+    if (!checkers) {
+        target = ~ours;
+        count = count_king_moves(board, PseudoMoves[KING][ksq] & ~ours, enemy);
+        for (const int right : {WHITE_OO << (2 * Us), WHITE_OOO << (2 * Us)})
+            if ((st->castlings & right) && !(board->castling_path[right] & occupied))
+                count += move_is_legal(board, create_castling(ksq, board->castling_rook_square[right]));
+    } else {
+        bitboard_t sliders = checkers & ~(bb[KNIGHT] | bb[PAWN]);
+        bitboard_t slider_lines = 0;
+
+        while (sliders) {
+            const square_t sq = bb_pop_first_sq(&sliders);
+            slider_lines |= LineBits[sq][ksq] ^ square_bb(sq);
+        }
+        count = count_king_moves(board, PseudoMoves[KING][ksq] & ~ours & ~slider_lines, enemy);
+        if (more_than_one(checkers)) return count;
+
+        const square_t checker = bb_first_sq(checkers);
+        target = between_bb(checker, ksq) | checkers;
+    }
+
+    // Pinned pieces keep to their pin line (which in check may still hold the
+    // checker, when the pinner stands behind it).
+    const bitboard_t pinned = st->king_blockers[Us] & ours;
+    const bitboard_t free = ours & ~pinned;
+
+    for (bitboard_t b = free & bb[KNIGHT]; b;) count += popcount(PseudoMoves[KNIGHT][bb_pop_first_sq(&b)] & target);
+    for (bitboard_t b = free & (bb[BISHOP] | bb[QUEEN]); b;)
+        count += popcount(bishop_moves(bb_pop_first_sq(&b), occupied) & target);
+    for (bitboard_t b = free & (bb[ROOK] | bb[QUEEN]); b;)
+        count += popcount(rook_moves(bb_pop_first_sq(&b), occupied) & target);
+
+    const bitboard_t pawns = free & bb[PAWN];
+    const bitboard_t empty = ~occupied;
+    const bitboard_t captures = enemy & target;
+    const bitboard_t push1 = forward<Us>(pawns) & empty;
+    const bitboard_t push2 = forward<Us>(push1) & Rank4 & empty;
+    const bitboard_t last_rank = Us == WHITE ? RANK_8_BB : RANK_1_BB;
+    const bitboard_t moves_to[3] = {push1 & target, forward_a<Us>(pawns) & captures, forward_h<Us>(pawns) & captures};
+
+    count += popcount(push2 & target);
+    for (const bitboard_t b : moves_to) count += popcount(b & ~last_rank) + 4 * popcount(b & last_rank);
+
+    for (bitboard_t b = pinned & ~bb[KNIGHT]; b;) {
+        const square_t sq = bb_pop_first_sq(&b);
+        const bitboard_t line = LineBits[ksq][sq] & target;
+
+        switch (piece_type(board->mailbox[sq])) {
+        case PAWN: {
+            const int n = popcount(single_pawn_moves<Us>(sq, occupied, enemy) & line);
+            count += (square_bb(sq) & Rank7) ? 4 * n : n;
+            break;
+        }
+        case BISHOP: count += popcount(bishop_moves(sq, occupied) & line); break;
+        case ROOK: count += popcount(rook_moves(sq, occupied) & line); break;
+        default: count += popcount(queen_moves(sq, occupied) & line); break;
+        }
+    }
+
+    const square_t epsq = st->ep_square;
+    if (epsq != SQ_NONE && (!checkers || (target & square_bb(epsq - up))))
+        for (bitboard_t b = piece_bb(board, Us, PAWN) & PawnMoves[Them][epsq]; b;)
+            count += move_is_legal(board, create_en_passant(bb_pop_first_sq(&b), epsq));
+    return count;
+}
+
+} // namespace
+
 int count_legal_moves(const board_t *board)
 {
-    movelist_t list;
-    return int(generate_all(list.moves, board) - list.moves);
+    return board->side_to_move == WHITE ? count_legal<WHITE>(board) : count_legal<BLACK>(board);
 }
 
 bool move_is_pseudo_legal(const board_t *board, move_t move)

@@ -173,6 +173,7 @@ TEST(MovegenTest, GeneratorsAgreeWithEachOtherAndWithTheValidators)
         for (move_t m : legal)
             if (move_type(m) != CASTLING) legal_plain.push_back(m);
         EXPECT_EQ(sorted(legal_plain), sorted(safe)) << fen;
+        EXPECT_EQ(count_legal_moves(b), int(legal.size())) << fen;
 
         if (!in_check) {
             // Captures and quiet moves split the classic list.
