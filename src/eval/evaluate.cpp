@@ -46,8 +46,8 @@ template <bool Trace> score_t evaluate_impl(const board_t *board, evaltrace_t *t
 
     evalinfo_t info;
     scorepair_t total = board->psq_score;
-    scorepair_t castling[2] = {(st->castlings & WHITE_CASTLING) ? CastlingBonus : 0,
-                               (st->castlings & BLACK_CASTLING) ? CastlingBonus : 0};
+    const scorepair_t castling[2] = {(st->castlings & WHITE_CASTLING) ? CastlingBonus : 0,
+                                     (st->castlings & BLACK_CASTLING) ? CastlingBonus : 0};
     total += castling[WHITE] - castling[BLACK];
 
     evalinfo_init(board, &info);

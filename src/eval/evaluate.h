@@ -32,9 +32,9 @@ score_t evaluate(const board_t *board);
 int scale_factor(const board_t *board, score_t eg);
 score_t scale_endgame(const board_t *board, score_t eg);
 
-// Terms of a traced evaluation. Material, pawns, castling and the side to
-// move's bonus are kept from White's view in the WHITE slot; the others hold
-// each side's own contribution.
+// Terms of a traced evaluation. Material, pawns and the side to move's bonus
+// are kept from White's view in the WHITE slot; the others hold each side's
+// own contribution.
 enum evalterm_t : int {
     TERM_MATERIAL,
     TERM_CASTLING,
