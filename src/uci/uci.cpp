@@ -9,6 +9,7 @@
 
 #include "core/output.h"
 #include "engine/worker.h"
+#include "uci/bench.h"
 #include "uci/display.h"
 #include "uci/go.h"
 #include "uci/option.h"
@@ -17,6 +18,7 @@
 const char *const Delimiters = " \r\t\n";
 
 static const command_t commands[] = {
+    {"bench", uci_bench},
     {"d", uci_d},
     {"go", uci_go},
     {"isready", uci_isready},

@@ -1,0 +1,27 @@
+// The bench command: a node-count benchmark over fifty fixed positions, whose
+// count with one thread fingerprints the search and the evaluation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The default depth, used when the argument is missing or reads as 0.
+inline constexpr const char *BENCH_DEFAULT_DEPTH = "13";
+
+struct bench_report_t {
+    uint64_t time_ms;
+    uint64_t nodes;
+    uint64_t nps;
+};
+
+// Arguments of position commands, in the order searched, ended by null.
+extern const char *const BenchPositions[];
+
+// The go text of every bench search: "depth " and the argument as it came, or the
+// default depth when the argument is missing or reads as 0.
+std::string bench_go_text(const char *args);
+
+// Searches every bench position with "go depth <args>" and returns the totals.
+bench_report_t bench_run(const char *args);
+
+void uci_bench(const char *args);
