@@ -70,7 +70,8 @@ struct working_set_t {
 std::vector<move_t> moves_of(const board_t *board, bool pseudo_legal)
 {
     movelist_t list;
-    const extmove_t *end = pseudo_legal ? generate_classic(list.moves, board) : generate_all(list.moves, board);
+    const extmove_t *end =
+        pseudo_legal ? generate_classic(list.moves, board) : generate_all(list.moves, board);
     std::vector<move_t> moves;
     for (const extmove_t *m = list.moves; m < end; ++m) moves.push_back(m->move);
     return moves;

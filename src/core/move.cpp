@@ -107,8 +107,8 @@ void do_move_gc(board_t *board, move_t move, boardstack_t *next, bool gives_chec
             key ^= ZobristPsq[promoted][to] ^ ZobristPsq[piece][to];
             next->pawn_key ^= ZobristPsq[piece][to];
             next->material[us] += PieceScores[0][promoted];
-            next->material_key ^= ZobristPsq[promoted][board->piece_count[promoted] - 1]
-                                  ^ ZobristPsq[piece][board->piece_count[piece]];
+            next->material_key ^= ZobristPsq[promoted][board->piece_count[promoted] - 1] ^
+                                  ZobristPsq[piece][board->piece_count[piece]];
         }
         next->rule50 = 0;
         next->pawn_key ^= ZobristPsq[piece][from] ^ ZobristPsq[piece][to];
@@ -118,9 +118,9 @@ void do_move_gc(board_t *board, move_t move, boardstack_t *next, bool gives_chec
     next->captured_piece = captured;
     prefetch_cluster(key);
 
-    next->checkers =
-        gives_check ? attackers_list(board, get_king_square(board, them), occupancy_bb(board)) & board->color_bb[us]
-                    : 0;
+    next->checkers = gives_check ? attackers_list(board, get_king_square(board, them), occupancy_bb(board)) &
+                                       board->color_bb[us]
+                                 : 0;
 
     board->side_to_move = them;
     set_check(board, next);
@@ -242,7 +242,8 @@ bool board_is_ok(const board_t *board)
     }
     for (const color_t c : {WHITE, BLACK})
         for (piecetype_t t = PAWN; t <= KING; ++t)
-            for (int k = 0; k < count[create_piece(c, t)]; ++k) material_key ^= ZobristPsq[create_piece(c, t)][k];
+            for (int k = 0; k < count[create_piece(c, t)]; ++k)
+                material_key ^= ZobristPsq[create_piece(c, t)][k];
 
     for (int t = 0; t < PIECETYPE_NB; ++t)
         if (type_bb[t] != board->piecetype_bb[t]) return false;
@@ -263,6 +264,6 @@ bool board_is_ok(const board_t *board)
     const bitboard_t checkers =
         attackers_list(board, get_king_square(board, us), type_bb[ALL_PIECES]) & color_bb[us ^ 1];
 
-    return key == st->board_key && pawn_key == st->pawn_key && material_key == st->material_key
-           && checkers == st->checkers;
+    return key == st->board_key && pawn_key == st->pawn_key && material_key == st->material_key &&
+           checkers == st->checkers;
 }

@@ -13,8 +13,14 @@ template <color_t Us> constexpr int Up = Us == WHITE ? 8 : -8;
 template <color_t Us> constexpr bitboard_t forward(bitboard_t b) { return Us == WHITE ? b << 8 : b >> 8; }
 
 // Shift towards the a-file and the h-file after stepping forward.
-template <color_t Us> constexpr bitboard_t forward_a(bitboard_t b) { return (forward<Us>(b) >> 1) & NOT_FILE_H_BB; }
-template <color_t Us> constexpr bitboard_t forward_h(bitboard_t b) { return (forward<Us>(b) << 1) & NOT_FILE_A_BB; }
+template <color_t Us> constexpr bitboard_t forward_a(bitboard_t b)
+{
+    return (forward<Us>(b) >> 1) & NOT_FILE_H_BB;
+}
+template <color_t Us> constexpr bitboard_t forward_h(bitboard_t b)
+{
+    return (forward<Us>(b) << 1) & NOT_FILE_A_BB;
+}
 
 // Moves to every square of b from the square offset below it.
 inline extmove_t *emit_from_offset(extmove_t *list, bitboard_t b, int offset)
@@ -51,7 +57,8 @@ inline extmove_t *emit_promotions(extmove_t *list, bitboard_t b, int offset, boo
 // target limits pushes and captures to the blocking and checking squares for
 // evasions; the other kinds ignore it.
 template <color_t Us, gen_type_t Type>
-inline extmove_t *generate_pawn_moves(extmove_t *list, const board_t *board, bitboard_t target, bool queen_only)
+inline extmove_t *generate_pawn_moves(extmove_t *list, const board_t *board, bitboard_t target,
+                                      bool queen_only)
 {
     constexpr color_t Them = color_t(Us ^ 1);
     constexpr bitboard_t Rank7 = Us == WHITE ? RANK_7_BB : RANK_2_BB;
@@ -220,11 +227,16 @@ extmove_t *generate_piece_moves(extmove_t *list, const board_t *board, color_t u
                                 bitboard_t target)
 {
     switch (pt) {
-    case KNIGHT: return generate_pieces<KNIGHT>(list, board, us, target);
-    case BISHOP: return generate_pieces<BISHOP>(list, board, us, target);
-    case ROOK: return generate_pieces<ROOK>(list, board, us, target);
-    case QUEEN: return generate_pieces<QUEEN>(list, board, us, target);
-    default: return list;
+    case KNIGHT:
+        return generate_pieces<KNIGHT>(list, board, us, target);
+    case BISHOP:
+        return generate_pieces<BISHOP>(list, board, us, target);
+    case ROOK:
+        return generate_pieces<ROOK>(list, board, us, target);
+    case QUEEN:
+        return generate_pieces<QUEEN>(list, board, us, target);
+    default:
+        return list;
     }
 }
 
@@ -314,7 +326,8 @@ template <color_t Us> int count_legal(const board_t *board)
     const bitboard_t pinned = st->king_blockers[Us] & ours;
     const bitboard_t free = ours & ~pinned;
 
-    for (bitboard_t b = free & bb[KNIGHT]; b;) count += popcount(PseudoMoves[KNIGHT][bb_pop_first_sq(&b)] & target);
+    for (bitboard_t b = free & bb[KNIGHT]; b;)
+        count += popcount(PseudoMoves[KNIGHT][bb_pop_first_sq(&b)] & target);
     for (bitboard_t b = free & (bb[BISHOP] | bb[QUEEN]); b;)
         count += popcount(bishop_moves(bb_pop_first_sq(&b), occupied) & target);
     for (bitboard_t b = free & (bb[ROOK] | bb[QUEEN]); b;)
@@ -326,7 +339,8 @@ template <color_t Us> int count_legal(const board_t *board)
     const bitboard_t push1 = forward<Us>(pawns) & empty;
     const bitboard_t push2 = forward<Us>(push1) & Rank4 & empty;
     const bitboard_t last_rank = Us == WHITE ? RANK_8_BB : RANK_1_BB;
-    const bitboard_t moves_to[3] = {push1 & target, forward_a<Us>(pawns) & captures, forward_h<Us>(pawns) & captures};
+    const bitboard_t moves_to[3] = {push1 & target, forward_a<Us>(pawns) & captures,
+                                    forward_h<Us>(pawns) & captures};
 
     count += popcount(push2 & target);
     for (const bitboard_t b : moves_to) count += popcount(b & ~last_rank) + 4 * popcount(b & last_rank);
@@ -341,9 +355,15 @@ template <color_t Us> int count_legal(const board_t *board)
             count += (square_bb(sq) & Rank7) ? 4 * n : n;
             break;
         }
-        case BISHOP: count += popcount(bishop_moves(sq, occupied) & line); break;
-        case ROOK: count += popcount(rook_moves(sq, occupied) & line); break;
-        default: count += popcount(queen_moves(sq, occupied) & line); break;
+        case BISHOP:
+            count += popcount(bishop_moves(sq, occupied) & line);
+            break;
+        case ROOK:
+            count += popcount(rook_moves(sq, occupied) & line);
+            break;
+        default:
+            count += popcount(queen_moves(sq, occupied) & line);
+            break;
         }
     }
 
@@ -371,7 +391,8 @@ bool move_is_pseudo_legal(const board_t *board, move_t move)
     // Special moves are rare here: looking them up in the list is simplest.
     if (move_type(move) != NORMAL_MOVE) {
         movelist_t list;
-        const extmove_t *end = st->checkers ? generate_evasions(list.moves, board) : generate_classic(list.moves, board);
+        const extmove_t *end =
+            st->checkers ? generate_evasions(list.moves, board) : generate_classic(list.moves, board);
 
         for (const extmove_t *m = list.moves; m < end; ++m)
             if (m->move == move) return true;
@@ -380,7 +401,8 @@ bool move_is_pseudo_legal(const board_t *board, move_t move)
 
     const piece_t piece = board->mailbox[from];
 
-    if ((move & 0x3000) || piece == NO_PIECE || piece_color(piece) != us || (board->color_bb[us] & square_bb(to)))
+    if ((move & 0x3000) || piece == NO_PIECE || piece_color(piece) != us ||
+        (board->color_bb[us] & square_bb(to)))
         return false;
 
     const bitboard_t occupied = occupancy_bb(board);
@@ -391,19 +413,29 @@ bool move_is_pseudo_legal(const board_t *board, move_t move)
         const int up = us == WHITE ? 8 : -8;
         const bool capture = (board->color_bb[us ^ 1] & PawnMoves[us][from] & square_bb(to)) != 0;
         const bool push = to == from + up && !(occupied & square_bb(to));
-        const bool double_push = to == from + 2 * up && relative_rank(us, rank_of(from)) == RANK_2
-                                 && !(occupied & (square_bb(to) | square_bb(from + up)));
+        const bool double_push = to == from + 2 * up && relative_rank(us, rank_of(from)) == RANK_2 &&
+                                 !(occupied & (square_bb(to) | square_bb(from + up)));
 
         if (!capture && !push && !double_push) return false;
     } else {
         bitboard_t attacks;
 
         switch (piece_type(piece)) {
-        case KNIGHT: attacks = PseudoMoves[KNIGHT][from]; break;
-        case BISHOP: attacks = bishop_moves(from, occupied); break;
-        case ROOK: attacks = rook_moves(from, occupied); break;
-        case QUEEN: attacks = queen_moves(from, occupied); break;
-        default: attacks = PseudoMoves[KING][from]; break;
+        case KNIGHT:
+            attacks = PseudoMoves[KNIGHT][from];
+            break;
+        case BISHOP:
+            attacks = bishop_moves(from, occupied);
+            break;
+        case ROOK:
+            attacks = rook_moves(from, occupied);
+            break;
+        case QUEEN:
+            attacks = queen_moves(from, occupied);
+            break;
+        default:
+            attacks = PseudoMoves[KING][from];
+            break;
         }
         if (!(attacks & square_bb(to))) return false;
     }

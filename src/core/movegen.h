@@ -41,8 +41,8 @@ inline bool move_is_legal(const board_t *board, move_t move)
         const square_t capsq = us == WHITE ? to - 8 : to + 8;
         const bitboard_t occ = (occupied ^ square_bb(from) ^ square_bb(capsq)) | square_bb(to);
 
-        return !(rook_moves(ksq, occ) & enemy & (bb[ROOK] | bb[QUEEN]))
-               && !(bishop_moves(ksq, occ) & enemy & (bb[BISHOP] | bb[QUEEN]));
+        return !(rook_moves(ksq, occ) & enemy & (bb[ROOK] | bb[QUEEN])) &&
+               !(bishop_moves(ksq, occ) & enemy & (bb[BISHOP] | bb[QUEEN]));
     }
 
     if (move_type(move) == CASTLING) {
@@ -54,8 +54,8 @@ inline bool move_is_legal(const board_t *board, move_t move)
 
         // In Chess960 the castling rook may have been shielding the king's
         // destination from a rook or queen further along the back rank.
-        return !board->chess960
-               || !(rook_moves(kdest, occupied ^ square_bb(to)) & enemy & (bb[ROOK] | bb[QUEEN]));
+        return !board->chess960 ||
+               !(rook_moves(kdest, occupied ^ square_bb(to)) & enemy & (bb[ROOK] | bb[QUEEN]));
     }
 
     if (from == ksq) return !(attackers_list(board, to, occupied) & enemy);
@@ -88,8 +88,8 @@ inline bool move_gives_check(const board_t *board, move_t move)
         const square_t capsq = create_sq(file_of(to), rank_of(from));
         const bitboard_t occ = (occupied ^ square_bb(from) ^ square_bb(capsq)) | square_bb(to);
 
-        return (rook_moves(eksq, occ) & ours & (bb[ROOK] | bb[QUEEN]))
-               || (bishop_moves(eksq, occ) & ours & (bb[BISHOP] | bb[QUEEN]));
+        return (rook_moves(eksq, occ) & ours & (bb[ROOK] | bb[QUEEN])) ||
+               (bishop_moves(eksq, occ) & ours & (bb[BISHOP] | bb[QUEEN]));
     }
 
     case CASTLING: {
@@ -98,7 +98,8 @@ inline bool move_gives_check(const board_t *board, move_t move)
         const square_t rdest = castling_rook_dest(us, king_side);
 
         if (!(PseudoMoves[ROOK][rdest] & square_bb(eksq))) return false;
-        const bitboard_t occ = (occupied ^ square_bb(from) ^ square_bb(to)) | square_bb(kdest) | square_bb(rdest);
+        const bitboard_t occ =
+            (occupied ^ square_bb(from) ^ square_bb(to)) | square_bb(kdest) | square_bb(rdest);
         return (rook_moves(rdest, occ) & square_bb(eksq)) != 0;
     }
 
@@ -106,10 +107,14 @@ inline bool move_gives_check(const board_t *board, move_t move)
         const bitboard_t occ = occupied ^ square_bb(from);
 
         switch (promotion_type(move)) {
-        case KNIGHT: return (PseudoMoves[KNIGHT][to] & square_bb(eksq)) != 0;
-        case BISHOP: return (bishop_moves(to, occ) & square_bb(eksq)) != 0;
-        case ROOK: return (rook_moves(to, occ) & square_bb(eksq)) != 0;
-        default: return (queen_moves(to, occ) & square_bb(eksq)) != 0;
+        case KNIGHT:
+            return (PseudoMoves[KNIGHT][to] & square_bb(eksq)) != 0;
+        case BISHOP:
+            return (bishop_moves(to, occ) & square_bb(eksq)) != 0;
+        case ROOK:
+            return (rook_moves(to, occ) & square_bb(eksq)) != 0;
+        default:
+            return (queen_moves(to, occ) & square_bb(eksq)) != 0;
         }
     }
     }

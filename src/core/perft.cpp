@@ -33,7 +33,8 @@ void perft_report(board_t *board, int depth)
 
     const auto start = clock::now();
     const uint64_t nodes = perft(board, depth);
-    const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
+    const auto elapsed_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
     const uint64_t elapsed = uint64_t(elapsed_ms);
     const uint64_t nps = nodes / (elapsed > 0 ? elapsed : 1) * 1000;
 

@@ -59,8 +59,8 @@ bool see_greater_than(const board_t *board, move_t move, score_t threshold)
         } else if ((b = stm_attackers & bb[QUEEN])) {
             if ((swap = SeeValue[QUEEN] - swap) < res) break;
             occupied ^= b & -b;
-            attackers |= (bishop_moves(to, occupied) & (bb[BISHOP] | bb[QUEEN]))
-                         | (rook_moves(to, occupied) & (bb[ROOK] | bb[QUEEN]));
+            attackers |= (bishop_moves(to, occupied) & (bb[BISHOP] | bb[QUEEN])) |
+                         (rook_moves(to, occupied) & (bb[ROOK] | bb[QUEEN]));
         } else {
             // The king may take last only if nothing of the other side still attacks.
             return (attackers & ~board->color_bb[stm]) ? !res : res;

@@ -148,8 +148,8 @@ TEST(MoveTest, EnPassantSquareOnlyWhenACaptureIsPossible)
     EXPECT_EQ(pos.board.mailbox[SQ_D5], NO_PIECE);
     EXPECT_EQ(pos.board.mailbox[SQ_D6], WHITE_PAWN);
     EXPECT_EQ(pos.st().captured_piece, BLACK_PAWN);
-    EXPECT_EQ(pos.st().pawn_key, pawn_key ^ ZobristPsq[WHITE_PAWN][SQ_E5] ^ ZobristPsq[WHITE_PAWN][SQ_D6]
-                                     ^ ZobristPsq[BLACK_PAWN][SQ_D5]);
+    EXPECT_EQ(pos.st().pawn_key, pawn_key ^ ZobristPsq[WHITE_PAWN][SQ_E5] ^ ZobristPsq[WHITE_PAWN][SQ_D6] ^
+                                     ZobristPsq[BLACK_PAWN][SQ_D5]);
     EXPECT_EQ(pos.st().rule50, 0);
 
     undo_move(&pos.board, ep);
@@ -169,9 +169,9 @@ TEST(MoveTest, Chess960CastlingWithKingAndRookSwappingSquares)
     EXPECT_EQ(pos.board.mailbox[SQ_G1], WHITE_KING);
     EXPECT_EQ(pos.board.mailbox[SQ_F1], WHITE_ROOK);
     EXPECT_EQ(pos.st().castlings, 0);
-    EXPECT_EQ(pos.st().board_key, key ^ ZobristPsq[WHITE_KING][SQ_F1] ^ ZobristPsq[WHITE_KING][SQ_G1]
-                                      ^ ZobristPsq[WHITE_ROOK][SQ_G1] ^ ZobristPsq[WHITE_ROOK][SQ_F1]
-                                      ^ ZobristCastling[WHITE_OO | WHITE_OOO] ^ ZobristBlackToMove);
+    EXPECT_EQ(pos.st().board_key, key ^ ZobristPsq[WHITE_KING][SQ_F1] ^ ZobristPsq[WHITE_KING][SQ_G1] ^
+                                      ZobristPsq[WHITE_ROOK][SQ_G1] ^ ZobristPsq[WHITE_ROOK][SQ_F1] ^
+                                      ZobristCastling[WHITE_OO | WHITE_OOO] ^ ZobristBlackToMove);
     EXPECT_EQ(pos.st().captured_piece, NO_PIECE);
     EXPECT_TRUE(board_is_ok(&pos.board));
 
@@ -203,8 +203,8 @@ TEST(MoveTest, PromotionWithCaptureUpdatesMaterialAndKeys)
     EXPECT_EQ(pos.st().material[BLACK], before.material[BLACK] - 490);
     EXPECT_EQ(pos.st().material[WHITE], before.material[WHITE] + 348);
     EXPECT_EQ(pos.st().pawn_key, before.pawn_key ^ ZobristPsq[WHITE_PAWN][SQ_G7]);
-    EXPECT_EQ(pos.st().material_key, before.material_key ^ ZobristPsq[WHITE_PAWN][0] ^ ZobristPsq[WHITE_KNIGHT][0]
-                                         ^ ZobristPsq[BLACK_ROOK][0]);
+    EXPECT_EQ(pos.st().material_key, before.material_key ^ ZobristPsq[WHITE_PAWN][0] ^
+                                         ZobristPsq[WHITE_KNIGHT][0] ^ ZobristPsq[BLACK_ROOK][0]);
     EXPECT_EQ(pos.st().castlings, 0);
     EXPECT_EQ(pos.st().captured_piece, BLACK_ROOK);
     EXPECT_EQ(pos.st().checkers, 0u);
@@ -263,10 +263,14 @@ TEST(MoveTest, GivesCheckMatchesTheCheckersAfterTheMove)
     // Every legal move of positions rich in direct, discovered, en passant,
     // castling and promotion checks.
     const char *const fens[] = {
-        "8/8/8/k2pP2R/8/8/8/4K3 w - d6 0 1",          "5k2/8/8/8/8/8/8/4K2R w K - 0 1",
-        "3k4/8/8/8/8/8/8/R3K3 w Q - 0 1",             "8/1P1k4/8/8/8/8/8/4K3 w - - 0 1",
-        "4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1",          "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-        "1k6/8/3N4/8/8/8/R6B/4K2R w K - 0 1",       "8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 0 1",
+        "8/8/8/k2pP2R/8/8/8/4K3 w - d6 0 1",
+        "5k2/8/8/8/8/8/8/4K2R w K - 0 1",
+        "3k4/8/8/8/8/8/8/R3K3 w Q - 0 1",
+        "8/1P1k4/8/8/8/8/8/4K3 w - - 0 1",
+        "4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "1k6/8/3N4/8/8/8/R6B/4K2R w K - 0 1",
+        "8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 0 1",
     };
     for (const char *fen : fens) {
         position_t pos(fen);

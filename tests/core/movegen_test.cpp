@@ -203,7 +203,8 @@ TEST(MovegenTest, PseudoLegalityOfSpecialMoveValues)
 {
     // Every 16-bit value in a position with castling, en passant and
     // promotions of both kinds on hand.
-    for (const char *fen : {"r3k2r/1P6/8/3pP3/8/8/6p1/R3K2R w KQkq d6 0 1", "r3k2r/1P6/8/3pP3/8/8/6p1/R3K2R b KQkq - 0 1"}) {
+    for (const char *fen :
+         {"r3k2r/1P6/8/3pP3/8/8/6p1/R3K2R w KQkq d6 0 1", "r3k2r/1P6/8/3pP3/8/8/6p1/R3K2R b KQkq - 0 1"}) {
         position_t pos(fen);
         const std::vector<move_t> pseudo = generated(generate_classic, &pos.board);
 
@@ -221,7 +222,8 @@ TEST(MovegenTest, PseudoLegalityRejectsWhatCannotBePlayedHere)
     EXPECT_FALSE(move_is_pseudo_legal(b, NULL_MOVE));
     EXPECT_FALSE(move_is_pseudo_legal(b, create_move(SQ_E4, SQ_E5))) << "empty origin";
     EXPECT_FALSE(move_is_pseudo_legal(b, create_move(SQ_E8, SQ_E7))) << "opponent's piece";
-    EXPECT_FALSE(move_is_pseudo_legal(b, create_move(SQ_A2, SQ_A3) | 0x1000)) << "promotion bits on a normal move";
+    EXPECT_FALSE(move_is_pseudo_legal(b, create_move(SQ_A2, SQ_A3) | 0x1000))
+        << "promotion bits on a normal move";
     EXPECT_FALSE(move_is_pseudo_legal(b, create_move(SQ_B7, SQ_B8))) << "push to the last rank";
     EXPECT_FALSE(move_is_pseudo_legal(b, create_move(SQ_D2, SQ_D4))) << "double push through a piece";
     EXPECT_FALSE(move_is_pseudo_legal(b, create_move(SQ_B1, SQ_E4))) << "bishop through a piece";
@@ -233,7 +235,8 @@ TEST(MovegenTest, PseudoLegalityRejectsWhatCannotBePlayedHere)
     // In check from the rook: king steps only onto squares safe with the king
     // lifted, other pieces only to block or capture.
     position_t check("4k3/8/8/8/8/8/3PN3/r3K3 w - - 0 1");
-    EXPECT_FALSE(move_is_pseudo_legal(&check.board, create_move(SQ_E1, SQ_F1))) << "stays on the checking rank";
+    EXPECT_FALSE(move_is_pseudo_legal(&check.board, create_move(SQ_E1, SQ_F1)))
+        << "stays on the checking rank";
     EXPECT_TRUE(move_is_pseudo_legal(&check.board, create_move(SQ_E1, SQ_F2)));
     EXPECT_TRUE(move_is_pseudo_legal(&check.board, create_move(SQ_E2, SQ_C1))) << "blocks";
     EXPECT_FALSE(move_is_pseudo_legal(&check.board, create_move(SQ_E2, SQ_G3))) << "ignores the check";
@@ -279,15 +282,15 @@ TEST(MovegenTest, GivesCheckCases)
         bool check;
     };
     const check_case_t cases[] = {
-        {"4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1", "e4c3", true},   // discovered
-        {"4k3/8/8/8/8/4N3/8/4R1K1 w - - 0 1", "e1e2", false},  // still behind the knight
-        {"8/8/8/k2pP2R/8/8/8/4K3 w - d6 0 1", "e5d6", true},   // en passant opens the rank
-        {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true},      // castled rook on the king's file
+        {"4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1", "e4c3", true},  // discovered
+        {"4k3/8/8/8/8/4N3/8/4R1K1 w - - 0 1", "e1e2", false}, // still behind the knight
+        {"8/8/8/k2pP2R/8/8/8/4K3 w - d6 0 1", "e5d6", true},  // en passant opens the rank
+        {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true},     // castled rook on the king's file
         {"3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", true},
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", false},
-        {"8/1P1k4/8/8/8/8/8/4K3 w - - 0 1", "b7b8n", true},    // knight under-promotion
+        {"8/1P1k4/8/8/8/8/8/4K3 w - - 0 1", "b7b8n", true}, // knight under-promotion
         {"8/1P1k4/8/8/8/8/8/4K3 w - - 0 1", "b7b8q", false},
-        {"3k4/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8r", true},    // rook promotion along the back rank
+        {"3k4/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8r", true}, // rook promotion along the back rank
         {"4k3/8/8/8/8/8/8/4K1N1 w - - 0 1", "g1f3", false},
     };
     for (const check_case_t &c : cases) {

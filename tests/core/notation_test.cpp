@@ -74,7 +74,8 @@ TEST(NotationTest, CastlingFormFollowsTheMode)
     for (const auto &[pfen, mode] : positions) {
         position_t pos(pfen, mode);
         for (move_t m : legal_moves(&pos.board))
-            EXPECT_EQ(str_to_move(&pos.board, move_to_str(m, mode)), m) << move_to_str(m, mode) << " in " << pfen;
+            EXPECT_EQ(str_to_move(&pos.board, move_to_str(m, mode)), m)
+                << move_to_str(m, mode) << " in " << pfen;
     }
 }
 
