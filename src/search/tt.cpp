@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/mman.h>
 
 transposition_t TT = {0, nullptr, 0};
 
@@ -90,7 +91,12 @@ void tt_resize(uint64_t mbsize, int clear_threads)
     const uint64_t bytes = mbsize << 20;
 
     TT.cluster_count = bytes / sizeof(tt_cluster_t);
-    TT.table = static_cast<tt_cluster_t *>(aligned_alloc(sizeof(tt_cluster_t), bytes));
+    // Whole 2 MiB pages that the kernel may back with huge pages: every probe
+    // lands on a random cache line, and 4 KiB pages would add a TLB miss to most.
+    const uint64_t huge = 2 << 20;
+    const uint64_t rounded = (bytes + huge - 1) / huge * huge;
+    TT.table = static_cast<tt_cluster_t *>(aligned_alloc(huge, rounded));
+    if (TT.table != nullptr) madvise(TT.table, rounded, MADV_HUGEPAGE);
 
     if (TT.table == nullptr) tt_fatal("Failed to allocate hashtable", errno);
 
