@@ -2,7 +2,7 @@
 // default, every depth in the deep run), depth edge cases and the report line.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 
 #include "core/perft.h"
 #include "position_support.h"
@@ -49,18 +49,21 @@ TEST(PerftTest, DepthZeroAndBelowCountThePositionItself)
 TEST(PerftTest, ReportIsOneLineWithNodesSpeedAndTime)
 {
     position_t pos("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    const std::regex line("info nodes (\\d+) nps (\\d+) time (\\d+)\n");
-    std::smatch m;
 
     for (const auto &[depth, nodes] : {std::pair{1, 20ull}, {3, 8902ull}, {-2, 1ull}}) {
         testing::internal::CaptureStdout();
         perft_report(&pos.board, depth);
         const std::string out = testing::internal::GetCapturedStdout();
+        unsigned long long n = 0, nps = 0, time = 0;
+        int length = 0;
 
-        ASSERT_TRUE(std::regex_match(out, m, line)) << out;
-        const uint64_t time = std::stoull(m[3]);
-        EXPECT_EQ(std::stoull(m[1]), nodes);
-        EXPECT_EQ(std::stoull(m[2]), nodes / (time ? time : 1) * 1000);
+        ASSERT_EQ(
+            std::sscanf(out.c_str(), "info nodes %llu nps %llu time %llu\n%n", &n, &nps, &time, &length), 3)
+            << out;
+        EXPECT_EQ(size_t(length), out.size()) << "one whole line: " << out;
+        EXPECT_EQ(out.back(), '\n');
+        EXPECT_EQ(n, nodes);
+        EXPECT_EQ(nps, nodes / (time ? time : 1) * 1000);
     }
 }
 
