@@ -18,7 +18,9 @@ inline constexpr uint64_t PAWN_CACHE_BYTES = 2621440;
 // One row of the continuation history: by piece code and destination of the candidate move.
 using piece_history_t = int16_t[PIECE_NB][SQUARE_NB];
 
-struct worker_t {
+// Cache-line aligned, so that one worker's counters and the next worker's board,
+// written by two threads at every node, never share a line.
+struct alignas(64) worker_t {
     int idx;
     board_t board;
     boardstack_t *stack;
