@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,13 +31,14 @@ static int remaining_ms(Clock::time_point deadline)
     return left > 0 ? int(left) : 0;
 }
 
-UciProcess::UciProcess(const std::string &program, const std::vector<std::string> &args)
+UciProcess::UciProcess(const std::string &program, const std::vector<std::string> &args,
+                       uint64_t address_space_limit)
 {
     // A closed pipe must show up as a write error, not kill the test.
     signal(SIGPIPE, SIG_IGN);
 
-    int to_child[2], from_child[2];
-    if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0)
+    int to_child[2], from_child[2], errors[2];
+    if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0 || pipe2(errors, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
 
     std::vector<std::string> argv_text = {program};
@@ -50,19 +52,27 @@ UciProcess::UciProcess(const std::string &program, const std::vector<std::string
     if (pid_ == 0) {
         dup2(to_child[0], 0);
         dup2(from_child[1], 1);
+        dup2(errors[1], 2);
+        if (address_space_limit) {
+            rlimit limit = {address_space_limit, address_space_limit};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(to_child[0]);
     close(from_child[1]);
+    close(errors[1]);
     in_fd_ = to_child[1];
     out_fd_ = from_child[0];
+    err_fd_ = errors[0];
 }
 
 UciProcess::~UciProcess()
 {
     close_stdin();
     if (out_fd_ >= 0) close(out_fd_);
+    if (err_fd_ >= 0) close(err_fd_);
     if (pid_ > 0 && !exited_) {
         if (wait_exit(5000) == -1 && !exited_) {
             kill(pid_, SIGKILL);
@@ -92,20 +102,36 @@ void UciProcess::close_stdin()
     in_fd_ = -1;
 }
 
+// Waits for output on either stream; true when standard output got new text.
+// Standard error is drained along the way so the child never blocks on it.
 bool UciProcess::fill(int timeout_ms)
 {
     if (eof_) return false;
-    pollfd fd = {out_fd_, POLLIN, 0};
-    int ready = poll(&fd, 1, timeout_ms);
-    if (ready <= 0) return false;
-    char buffer[65536];
-    ssize_t n = read(out_fd_, buffer, sizeof(buffer));
-    if (n <= 0) {
-        eof_ = true;
-        return false;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        pollfd fds[2] = {{out_fd_, POLLIN, 0}, {err_fd_, POLLIN, 0}};
+        int ready = poll(fds, err_fd_ >= 0 ? 2 : 1, remaining_ms(deadline));
+        if (ready <= 0) return false;
+        char buffer[65536];
+        if (err_fd_ >= 0 && fds[1].revents) {
+            ssize_t n = read(err_fd_, buffer, sizeof(buffer));
+            if (n > 0)
+                error_.append(buffer, size_t(n));
+            else {
+                close(err_fd_);
+                err_fd_ = -1;
+            }
+        }
+        if (fds[0].revents) {
+            ssize_t n = read(out_fd_, buffer, sizeof(buffer));
+            if (n <= 0) {
+                eof_ = true;
+                return false;
+            }
+            pending_.append(buffer, size_t(n));
+            return true;
+        }
     }
-    pending_.append(buffer, size_t(n));
-    return true;
 }
 
 std::optional<std::string> UciProcess::read_line(int timeout_ms)
@@ -168,6 +194,22 @@ std::vector<std::string> UciProcess::read_all(int timeout_ms)
     return lines;
 }
 
+void UciProcess::drain_errors()
+{
+    char buffer[65536];
+    while (err_fd_ >= 0) {
+        pollfd fd = {err_fd_, POLLIN, 0};
+        if (poll(&fd, 1, 0) <= 0) return;
+        ssize_t n = read(err_fd_, buffer, sizeof(buffer));
+        if (n <= 0) {
+            close(err_fd_);
+            err_fd_ = -1;
+            return;
+        }
+        error_.append(buffer, size_t(n));
+    }
+}
+
 int UciProcess::wait_exit(int timeout_ms)
 {
     if (exited_) return status_;
@@ -176,6 +218,7 @@ int UciProcess::wait_exit(int timeout_ms)
         int raw = 0;
         pid_t done = waitpid(pid_, &raw, WNOHANG);
         if (done == pid_) {
+            drain_errors();
             exited_ = true;
             status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
             return status_;
@@ -186,6 +229,7 @@ int UciProcess::wait_exit(int timeout_ms)
             fill(10);
         else
             usleep(2000);
+        drain_errors();
     }
 }
 

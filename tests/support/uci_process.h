@@ -2,6 +2,7 @@
 // as a GUI would: lines in on standard input, lines out on standard output.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,8 +22,10 @@ std::string program_label(const std::string &program);
 
 class UciProcess {
   public:
-    // Starts the program with the given arguments (after the program name).
-    explicit UciProcess(const std::string &program, const std::vector<std::string> &args = {});
+    // Starts the program with the given arguments (after the program name); a
+    // non-zero limit caps the child's address space (bytes), to make allocations fail.
+    explicit UciProcess(const std::string &program, const std::vector<std::string> &args = {},
+                        uint64_t address_space_limit = 0);
     ~UciProcess();
     UciProcess(const UciProcess &) = delete;
     UciProcess &operator=(const UciProcess &) = delete;
@@ -53,17 +56,23 @@ class UciProcess {
 
     bool timed_out() const { return timed_out_; }
 
+    // Everything written on standard error so far (complete after wait_exit).
+    const std::string &error_text() const { return error_; }
+
   private:
     bool fill(int timeout_ms);
+    void drain_errors();
 
     int pid_ = -1;
     int in_fd_ = -1;
     int out_fd_ = -1;
+    int err_fd_ = -1;
     bool eof_ = false;
     bool timed_out_ = false;
     bool exited_ = false;
     int status_ = -1;
     std::string pending_;
+    std::string error_;
 };
 
 // Runs the program with the input lines (stdin closed after them) and returns all
