@@ -46,7 +46,8 @@ inline bitboard_t between_bb(square_t a, square_t b)
 {
     const int lo = a < b ? a : b;
     const int hi = a < b ? b : a;
-    const bitboard_t range = (~bitboard_t(0) << (lo + 1)) ^ (~bitboard_t(0) << hi);
+    // Two shifts, so that lo = 63 (only with a = b = h8) never shifts by 64.
+    const bitboard_t range = (~bitboard_t(0) << lo << 1) ^ (~bitboard_t(0) << hi);
     return LineBits[a][b] & range;
 }
 

@@ -164,6 +164,9 @@ TEST_F(BitboardTest, LinesBetweenAndAlignment)
     EXPECT_EQ(between_bb(SQ_E1, SQ_E2), 0u);
     EXPECT_EQ(between_bb(SQ_A1, SQ_B3), 0u);
     EXPECT_EQ(between_bb(SQ_E4, SQ_E4), 0u);
+    EXPECT_EQ(between_bb(SQ_H8, SQ_H8), 0u);
+    EXPECT_EQ(between_bb(SQ_G7, SQ_H8), 0u);
+    EXPECT_EQ(between_bb(SQ_A1, SQ_H8), 0x0040201008040200ull);
     EXPECT_EQ(between_bb(SQ_H2, SQ_A3), 0u);
 
     EXPECT_TRUE(aligned(SQ_A1, SQ_C3, SQ_H8));
