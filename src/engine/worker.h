@@ -39,7 +39,9 @@ struct alignas(64) worker_t {
     pthread_t thread;
 };
 
-struct worker_pool_t {
+// On a line of its own: the main worker writes checks at every node, and the
+// other workers must not lose the lines they read meanwhile.
+struct alignas(64) worker_pool_t {
     int size;
     int checks;
     worker_t *workers;

@@ -51,7 +51,8 @@ struct alignas(64) tt_cluster_t {
 static_assert(sizeof(tt_entry_t) == 16);
 static_assert(sizeof(tt_cluster_t) == 64);
 
-struct transposition_t {
+// On a line of its own: every probe of every thread reads it.
+struct alignas(64) transposition_t {
     uint64_t cluster_count;
     tt_cluster_t *table;
     uint8_t generation;
