@@ -1,7 +1,8 @@
 // Perft over the real make/unmake and the legal generator; the last ply is
-// counted from the legal list instead of being played.
+// counted instead of being played. Debug builds check every incremental update.
 #include "core/perft.h"
 
+#include <cassert>
 #include <chrono>
 #include <cinttypes>
 
@@ -21,8 +22,10 @@ uint64_t perft(board_t *board, int depth)
 
     for (const extmove_t *m = list.moves; m < end; ++m) {
         do_move_gc(board, m->move, &next, move_gives_check(board, m->move));
+        assert(board_is_ok(board));
         nodes += perft(board, depth - 1);
         undo_move(board, m->move);
+        assert(board_is_ok(board));
     }
     return nodes;
 }
