@@ -19,6 +19,40 @@ static inline void count_node(board_t *board)
 
 static inline void prefetch_cluster(hashkey_t key) { tt_prefetch(key); }
 
+// All removals before all placements, so that Chess960 castlings whose squares
+// overlap (king onto the rook's square, a piece staying put) come out right.
+// Returns the king's destination.
+static inline square_t do_castling(board_t *board, color_t us, square_t king_from, square_t rook_from)
+{
+    const bool king_side = king_from < rook_from;
+    const square_t kdest = castling_king_dest(us, king_side);
+    const square_t rdest = castling_rook_dest(us, king_side);
+    const piece_t king = board->mailbox[king_from];
+    const piece_t rook = board->mailbox[rook_from];
+
+    remove_piece(board, king, king_from);
+    remove_piece(board, rook, rook_from);
+    board->mailbox[king_from] = board->mailbox[rook_from] = NO_PIECE;
+    put_piece(board, king, kdest);
+    put_piece(board, rook, rdest);
+    return kdest;
+}
+
+static inline void undo_castling(board_t *board, color_t us, square_t king_from, square_t rook_from)
+{
+    const bool king_side = king_from < rook_from;
+    const square_t kdest = castling_king_dest(us, king_side);
+    const square_t rdest = castling_rook_dest(us, king_side);
+    const piece_t king = board->mailbox[kdest];
+    const piece_t rook = board->mailbox[rdest];
+
+    remove_piece(board, king, kdest);
+    remove_piece(board, rook, rdest);
+    board->mailbox[kdest] = board->mailbox[rdest] = NO_PIECE;
+    put_piece(board, king, king_from);
+    put_piece(board, rook, rook_from);
+}
+
 void do_move_gc(board_t *board, move_t move, boardstack_t *next, bool gives_check)
 {
     count_node(board);
@@ -47,18 +81,11 @@ void do_move_gc(board_t *board, move_t move, boardstack_t *next, bool gives_chec
 
     if (move_type(move) == CASTLING) {
         const piece_t rook = captured;
-        const bool king_side = from < to;
-        const square_t kdest = castling_king_dest(us, king_side);
-        const square_t rdest = castling_rook_dest(us, king_side);
+        const square_t rdest = castling_rook_dest(us, from < to);
 
-        remove_piece(board, piece, from);
-        remove_piece(board, rook, to);
-        board->mailbox[from] = board->mailbox[to] = NO_PIECE;
-        put_piece(board, piece, kdest);
-        put_piece(board, rook, rdest);
-        key ^= ZobristPsq[rook][to] ^ ZobristPsq[rook][rdest];
+        to = do_castling(board, us, from, to);
+        key ^= ZobristPsq[rook][to_sq(move)] ^ ZobristPsq[rook][rdest];
         captured = NO_PIECE;
-        to = kdest;
     } else if (captured != NO_PIECE) {
         square_t capsq = to;
 
@@ -157,19 +184,9 @@ void undo_move(board_t *board, move_t move)
         put_piece(board, create_piece(us, PAWN), to);
     }
 
-    if (move_type(move) == CASTLING) {
-        const bool king_side = from < to;
-        const square_t kdest = castling_king_dest(us, king_side);
-        const square_t rdest = castling_rook_dest(us, king_side);
-        const piece_t king = board->mailbox[kdest];
-        const piece_t rook = board->mailbox[rdest];
-
-        remove_piece(board, king, kdest);
-        remove_piece(board, rook, rdest);
-        board->mailbox[kdest] = board->mailbox[rdest] = NO_PIECE;
-        put_piece(board, king, from);
-        put_piece(board, rook, to);
-    } else {
+    if (move_type(move) == CASTLING)
+        undo_castling(board, us, from, to);
+    else {
         move_piece(board, board->mailbox[to], to, from);
         if (st->captured_piece != NO_PIECE) {
             const square_t capsq = move_type(move) != EN_PASSANT ? to : us == WHITE ? to - 8 : to + 8;

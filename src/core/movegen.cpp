@@ -109,6 +109,29 @@ inline extmove_t *generate_pawn_moves(extmove_t *list, const board_t *board, bit
     return list;
 }
 
+// The pawn part of each generator.
+template <color_t Us> inline extmove_t *generate_classic_pawn_moves(extmove_t *list, const board_t *board)
+{
+    return generate_pawn_moves<Us, GEN_CLASSIC>(list, board, 0, false);
+}
+
+template <color_t Us>
+inline extmove_t *generate_pawn_capture_moves(extmove_t *list, const board_t *board, bool in_qsearch)
+{
+    return generate_pawn_moves<Us, GEN_CAPTURES>(list, board, 0, in_qsearch);
+}
+
+template <color_t Us> inline extmove_t *generate_quiet_pawn_moves(extmove_t *list, const board_t *board)
+{
+    return generate_pawn_moves<Us, GEN_QUIET>(list, board, 0, false);
+}
+
+template <color_t Us>
+inline extmove_t *generate_pawn_evasion_moves(extmove_t *list, const board_t *board, bitboard_t target)
+{
+    return generate_pawn_moves<Us, GEN_EVASIONS>(list, board, target, false);
+}
+
 template <piecetype_t Pt>
 inline extmove_t *generate_pieces(extmove_t *list, const board_t *board, color_t us, bitboard_t target)
 {
@@ -164,7 +187,12 @@ inline extmove_t *generate(extmove_t *list, const board_t *board, bool queen_onl
                               : Type == GEN_CAPTURES ? board->color_bb[Us ^ 1]
                                                      : ~occupancy_bb(board);
 
-    list = generate_pawn_moves<Us, Type>(list, board, 0, queen_only);
+    if constexpr (Type == GEN_CLASSIC)
+        list = generate_classic_pawn_moves<Us>(list, board);
+    else if constexpr (Type == GEN_CAPTURES)
+        list = generate_pawn_capture_moves<Us>(list, board, queen_only);
+    else
+        list = generate_quiet_pawn_moves<Us>(list, board);
     list = generate_all_pieces(list, board, Us, target);
     list = emit_from_square(list, ksq, PseudoMoves[KING][ksq] & target);
     if constexpr (Type != GEN_CAPTURES) list = generate_castling<Us>(list, board, ksq);
@@ -193,7 +221,7 @@ template <color_t Us> inline extmove_t *generate_evasions_for(extmove_t *list, c
     const square_t checker = bb_first_sq(checkers);
     const bitboard_t target = between_bb(checker, ksq) | square_bb(checker);
 
-    list = generate_pawn_moves<Us, GEN_EVASIONS>(list, board, target, false);
+    list = generate_pawn_evasion_moves<Us>(list, board, target);
     return generate_all_pieces(list, board, Us, target);
 }
 

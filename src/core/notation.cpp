@@ -8,7 +8,9 @@
 
 namespace {
 
-char moveBuffer[8];
+// One buffer per thread, so a move printed by the search never shares it with
+// the input thread.
+thread_local char moveBuffer[8];
 
 } // namespace
 
