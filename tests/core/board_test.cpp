@@ -193,6 +193,8 @@ TEST_F(BoardTest, EnPassantOnlyWhenCapturable)
         {"rnbqkbnr/ppp1p1pp/3n4/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3", "d6 is occupied"},
         {"rnbqkbnr/pppnp1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3", "d7 is occupied"},
         {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq d5 0 3", "wrong rank"},
+        {"4k3/8/8/8/8/8/3Pp3/4K3 w - e3 0 1", "rank 3 with White to move"},
+        {"4k3/3Pp3/8/8/8/8/8/4K3 b - d6 0 1", "rank 6 with Black to move"},
         {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq i6 0 3", "no such file"},
         {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq d 0 3", "no rank"},
     };
