@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -61,15 +60,35 @@ Lines search(UciProcess &engine, const std::string &position, const std::string 
     return engine.read_until_prefix("bestmove", timeout_ms);
 }
 
+// Whether the words of line follow the pattern word for word, where "#" stands
+// for an integer and "move" for a move in coordinate notation.
+bool matches(const std::string &line, const std::string &pattern)
+{
+    std::istringstream words(line), expected(pattern);
+    std::string word, want;
+    while (expected >> want) {
+        if (!(words >> word)) return false;
+        if (want == "#") {
+            if (word.find_first_not_of("-0123456789") != std::string::npos || word.empty()) return false;
+        } else if (want == "move") {
+            if (word.size() < 4 || word[0] < 'a' || word[0] > 'h' || word[1] < '1' || word[1] > '8' ||
+                word[2] < 'a' || word[2] > 'h' || word[3] < '1' || word[3] > '8')
+                return false;
+        } else if (word != want)
+            return false;
+    }
+    return !(words >> word);
+}
+
 TEST_P(GoTest, DepthOnePrintsOneInfoLineAndBestmove)
 {
     int status = -1;
     const Lines out = run_engine(GetParam(), {"go depth 1"}, &status);
     ASSERT_EQ(out.size(), 2u);
-    const std::regex info("info depth 1 seldepth [0-9]+ multipv 1 score cp -?[0-9]+ nodes [0-9]+ nps [0-9]+ "
-                          "hashfull [0-9]+ time [0-9]+ pv [a-h][1-8][a-h][1-8]");
-    EXPECT_TRUE(std::regex_match(out[0], info)) << out[0];
-    EXPECT_TRUE(std::regex_match(out[1], std::regex("bestmove [a-h][1-8][a-h][1-8]"))) << out[1];
+    EXPECT_TRUE(matches(
+        out[0], "info depth 1 seldepth # multipv 1 score cp # nodes # nps # hashfull # time # pv move"))
+        << out[0];
+    EXPECT_TRUE(matches(out[1], "bestmove move")) << out[1];
     EXPECT_EQ(field(out[0], "pv"), field(out[1], "bestmove"));
     EXPECT_EQ(status, 0);
 }
@@ -290,8 +309,16 @@ TEST_P(GoTest, FourThreadsSearchAndAnswerOnce)
 // Times and speeds vary between runs; everything else must not.
 std::string without_timing(const std::string &line)
 {
-    static const std::regex timing(" (nps|time) [0-9]+");
-    return std::regex_replace(line, timing, "");
+    std::istringstream in(line);
+    std::string word, value, result;
+    while (in >> word) {
+        if (word == "nps" || word == "time") {
+            in >> value;
+            continue;
+        }
+        result += (result.empty() ? "" : " ") + word;
+    }
+    return result;
 }
 
 TEST(GoDeterminism, SameSearchTwiceAndInBothProgramsGivesTheSameOutput)
