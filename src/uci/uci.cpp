@@ -2,9 +2,11 @@
 // standard input, one command per line, and go to the handler of their first word.
 #include "uci/uci.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/output.h"
@@ -34,9 +36,20 @@ static const command_t commands[] = {
 
 void uci_isready(const char *) { out_write("readyok\n"); }
 
+// A command line that cannot be copied leaves nothing sensible to do.
+static std::string copy_line(const char *line)
+{
+    try {
+        return std::string(line);
+    } catch (const std::bad_alloc &) {
+        errno = ENOMEM;
+        fatal_error("Unable to allocate command line");
+    }
+}
+
 int execute_uci_cmd(const char *line)
 {
-    std::string copy(line);
+    std::string copy = copy_line(line);
     char *cursor = nullptr;
     const char *word = strtok_r(copy.data(), Delimiters, &cursor);
 
@@ -65,6 +78,7 @@ void uci_loop(int argc, char **argv)
     size_t capacity = 0;
     ssize_t length;
 
+    errno = 0;
     while ((length = getline(&line, &capacity, stdin)) >= 0) {
         // A GUI on another system may end its lines with CR LF; the CR is not part of the line.
         if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
@@ -72,6 +86,8 @@ void uci_loop(int argc, char **argv)
             line[length - 1] = '\0';
         }
         if (!execute_uci_cmd(line)) break;
+        errno = 0;
     }
+    if (length < 0 && errno == ENOMEM) fatal_error("Unable to allocate command line");
     free(line);
 }
