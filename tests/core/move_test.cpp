@@ -122,6 +122,14 @@ TEST(MoveTest, MakeUnmakeRestoresTheBoardAndMatchesAFreshRead)
     }
 }
 
+TEST(MoveTest, DeepMakeUnmakeRestoresTheBoardAndMatchesAFreshRead)
+{
+    for (const auto &[fen, chess960] : VariedPositions) {
+        position_t pos(fen, chess960);
+        check_make_unmake(pos, 3);
+    }
+}
+
 TEST(MoveTest, EnPassantSquareOnlyWhenACaptureIsPossible)
 {
     position_t pos(StartFen);
