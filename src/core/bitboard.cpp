@@ -1,5 +1,5 @@
-// Start-up construction of the attack tables, including the deterministic
-// search for the magic factors.
+// Start-up construction of the attack tables, with the magic factors of the
+// deterministic search and the search itself.
 #include "core/bitboard.h"
 
 #include <cstddef>
@@ -32,6 +32,33 @@ bitboard_t sliding_attack(const int16_t *directions, square_t sq, bitboard_t occ
     }
     return attack;
 }
+
+// The factors the magic search below finds, square by square (a1 first). A
+// start-up that only checks them fills exactly the tables the search would
+// fill, in a fraction of the time; a test checks them against the search.
+// clang-format off
+constexpr uint64_t BishopMagicFactors[SQUARE_NB] = {
+    0x00C00404004A0428ull, 0x0142020821190000ull, 0x05100100450E8040ull, 0x0B08048311900080ull, 0x0001104108000080ull, 0x00220202200D4820ull, 0x0003009084600300ull, 0x850080410090C000ull,
+    0x0000200890010842ull, 0x0002040144040080ull, 0x00201060A2004000ull, 0x2A00644104210002ull, 0x2082411040600082ull, 0x0294809004201212ull, 0x5006940104108600ull, 0x0000002104100410ull,
+    0x0088001010410800ull, 0x0020500A06842101ull, 0x2010000104188010ull, 0x0008114082024000ull, 0x0810118202100806ull, 0x0140201210100800ull, 0x0001000044100404ull, 0x04005018240C0400ull,
+    0x0008412008100100ull, 0xA510B40008080080ull, 0x4318406064040080ull, 0x0004080004012002ull, 0x0004840004802000ull, 0x0001020402405000ull, 0x0000840011010820ull, 0x5075010800A40500ull,
+    0x0002424001121004ull, 0x4028020200085840ull, 0x4202140A00300080ull, 0x9000040400080120ull, 0x0440010200050084ull, 0x0004100090120804ull, 0x8001080621011105ull, 0x0000C10340020204ull,
+    0x1208010420589040ull, 0x6140480404429000ull, 0x8100082098011000ull, 0x0010012018000100ull, 0x0101480100450402ull, 0x0081200808800042ull, 0xC120840080851202ull, 0x4401410112000100ull,
+    0x6090845022100080ull, 0x401C410088200148ull, 0x0129104A08040000ull, 0x0880408184110080ull, 0x00A180201CAC0003ull, 0x0001410224011100ull, 0x0072200A0C0840ECull, 0x0004192401020801ull,
+    0x0000420050080400ull, 0x8800028064100420ull, 0x0041000084008800ull, 0x00A0021200420206ull, 0x1042300010220212ull, 0x1000091110020820ull, 0x0000202284880188ull, 0x00090800880A0120ull,
+};
+
+constexpr uint64_t RookMagicFactors[SQUARE_NB] = {
+    0x0080002810804002ull, 0x8040004010002000ull, 0x4100102000400901ull, 0x2100100121000488ull, 0x8100100500080002ull, 0x4080040001020080ull, 0x2100008200240100ull, 0x0200060820428304ull,
+    0x0420800020400081ull, 0x088880400A802000ull, 0x00C0801000802000ull, 0x0802808010000800ull, 0x8C21000800041101ull, 0x2040808004000200ull, 0x0201000100040200ull, 0x0812000110608402ull,
+    0x4000308000400080ull, 0x0010004020004000ull, 0x0044820040260010ull, 0x0201010020081000ull, 0x0040808008000400ull, 0x1400808004000200ull, 0x20048400C8221001ull, 0x4048060004008349ull,
+    0x0000400080008020ull, 0x042000208040008Cull, 0x0000200300411301ull, 0x2200100180180081ull, 0x030A040080080080ull, 0x2000040080800200ull, 0x2844020080800100ull, 0x08400482000C1045ull,
+    0x120180C004800020ull, 0x4000804004802004ull, 0x4000200084801000ull, 0x4050082101001000ull, 0x2004040080800800ull, 0x9482001806003004ull, 0x0201008441000200ull, 0x2044108102001844ull,
+    0x0510802040008000ull, 0x0000200040008080ull, 0x2000100020008080ull, 0x800500100021000Cull, 0x3000040008008080ull, 0x0000020004008080ull, 0x2030021811040050ull, 0x1000040040820001ull,
+    0x0080004000200040ull, 0x014000A000D00140ull, 0x8010002004148080ull, 0x2060081000210100ull, 0x1440402100801002ull, 0x0000040080020080ull, 0x8000501268010400ull, 0x6302104124008200ull,
+    0x308E201100820042ull, 0x2001002810400081ull, 0x010A200158441101ull, 0x010AA40961001001ull, 0x0009005014122801ull, 0x0502001018813422ull, 0x0400183000820144ull, 0x4141004021008402ull,
+};
+// clang-format on
 
 // The magic search draws millions of candidates, and one generator state
 // after another is a serial chain of shifts. The xorshift step (without the
@@ -168,6 +195,48 @@ class candidate_stream {
 
 } // namespace
 
+// Mask, shift and block start of one square's magic record; the blocks
+// follow each other in square order without gaps.
+static void magic_layout(bitboard_t *table, magic_t *magics, const int16_t *directions, square_t sq)
+{
+    magic_t *m = &magics[sq];
+    const bitboard_t rankBB = RANK_1_BB << (8 * rank_of(sq));
+    const bitboard_t fileBB = FILE_A_BB << file_of(sq);
+    const bitboard_t edges = ((RANK_1_BB | RANK_8_BB) & ~rankBB) | ((FILE_A_BB | FILE_H_BB) & ~fileBB);
+
+    m->mask = sliding_attack(directions, sq, 0) & ~edges;
+    m->shift = 64 - popcount(m->mask);
+    m->moves = sq == 0 ? table : magics[sq - 1].moves + (size_t(1) << (64 - magics[sq - 1].shift));
+}
+
+// Fills one slider kind from known factors. Returns false, leaving the
+// records to be rebuilt, if a factor fails to place every subset.
+static bool magic_fill(bitboard_t *table, magic_t *magics, const int16_t *directions, const uint64_t *factors)
+{
+    static bool filled[4096];
+
+    for (square_t sq = 0; sq < SQUARE_NB; ++sq) {
+        magic_t *m = &magics[sq];
+        magic_layout(table, magics, directions, sq);
+        m->magic = factors[sq];
+
+        const size_t size = size_t(1) << (64 - m->shift);
+        for (size_t i = 0; i < size; ++i) filled[i] = false;
+
+        bitboard_t b = 0;
+        do {
+            const bitboard_t attack = sliding_attack(directions, sq, b);
+            const uint32_t slot = uint32_t((b * m->magic) >> m->shift);
+
+            if (filled[slot] && m->moves[slot] != attack) return false;
+            filled[slot] = true;
+            m->moves[slot] = attack;
+            b = (b - m->mask) & m->mask;
+        } while (b);
+    }
+    return true;
+}
+
 void magic_init(bitboard_t *table, magic_t *magics, const int16_t *directions)
 {
     static bitboard_t occupancy[4096];
@@ -181,13 +250,7 @@ void magic_init(bitboard_t *table, magic_t *magics, const int16_t *directions)
 
     for (square_t sq = 0; sq < SQUARE_NB; ++sq) {
         magic_t *m = &magics[sq];
-        const bitboard_t rankBB = RANK_1_BB << (8 * rank_of(sq));
-        const bitboard_t fileBB = FILE_A_BB << file_of(sq);
-        const bitboard_t edges = ((RANK_1_BB | RANK_8_BB) & ~rankBB) | ((FILE_A_BB | FILE_H_BB) & ~fileBB);
-
-        m->mask = sliding_attack(directions, sq, 0) & ~edges;
-        m->shift = 64 - popcount(m->mask);
-        m->moves = sq == 0 ? table : magics[sq - 1].moves + (size_t(1) << (64 - magics[sq - 1].shift));
+        magic_layout(table, magics, directions, sq);
 
         // The verdict on a candidate does not depend on the order in which
         // subsets are placed; fewest blockers first finds collisions soonest.
@@ -277,8 +340,10 @@ void bitboard_init(void)
                 PseudoMoves[KING][sq] |= square_bb(king);
         }
 
-    magic_init(HiddenBishopTable, BishopMagics, bishopDirections);
-    magic_init(HiddenRookTable, RookMagics, rookDirections);
+    if (!magic_fill(HiddenBishopTable, BishopMagics, bishopDirections, BishopMagicFactors))
+        magic_init(HiddenBishopTable, BishopMagics, bishopDirections);
+    if (!magic_fill(HiddenRookTable, RookMagics, rookDirections, RookMagicFactors))
+        magic_init(HiddenRookTable, RookMagics, rookDirections);
 
     for (square_t sq = 0; sq < SQUARE_NB; ++sq) {
         PseudoMoves[BISHOP][sq] = bishop_moves(sq, 0);

@@ -57,7 +57,8 @@ inline bool aligned(square_t a, square_t b, square_t c) { return (LineBits[a][b]
 // Builds every table above; runs once at start-up before any other table.
 void bitboard_init(void);
 
-// Builds the magic records and packed attack table of one slider kind.
+// Searches the magic factors of one slider kind and builds its records and
+// packed attack table (start-up uses the factors this search finds).
 void magic_init(bitboard_t *table, magic_t *magics, const int16_t *directions);
 
 // Reference slider attacks by walking the rays; start-up only.
