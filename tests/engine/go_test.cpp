@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "support/uci_process.h"
 
@@ -228,7 +227,7 @@ TEST_P(GoTest, InfiniteAndPonderWaitForStopOrPonderhit)
     // A mate in one is solved at once, yet the answer waits for stop.
     engine.send("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
     engine.send("go infinite");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_FALSE(engine.read_until_prefix("info depth 3").empty());
     engine.send("isready");
     Lines out = engine.read_until_prefix("readyok", 5000);
     ASSERT_FALSE(out.empty());
