@@ -304,7 +304,9 @@ void engine_go(board_t *board)
     if (main_worker) {
         tt_new_search();
         timeman_init(board);
-        if (SearchParams.depth == 0) SearchParams.depth = MAX_PLIES;
+        // Also a depth out of range: the iterations could never reach a
+        // negative limit, and deeper than the ply limit means nothing.
+        if (SearchParams.depth <= 0 || SearchParams.depth > MAX_PLIES) SearchParams.depth = MAX_PLIES;
         if (SearchParams.nodes == 0) SearchParams.nodes = UINT64_MAX;
         WPool.checks = 1000;
         worker->nodes.store(0, std::memory_order_relaxed);
