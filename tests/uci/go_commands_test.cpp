@@ -42,7 +42,15 @@ TEST_P(GoCommandsTest, InfiniteOrPonderWithoutMovesAnswersOnlyWhenReleased)
     engine.send("ponderhit");
     EXPECT_EQ(engine.read_line(), "bestmove 0000");
 
-    // A stop sent while idle is forgotten by the next go.
+    // A ponderhit sent while idle is forgotten by the next go.
+    engine.send("ponderhit");
+    engine.send("go ponder");
+    EXPECT_EQ(engine.read_line(), "info depth 0 score cp 0");
+    EXPECT_TRUE(engine.silent_for(200));
+    engine.send("stop");
+    EXPECT_EQ(engine.read_line(), "bestmove 0000");
+
+    // So is a stop.
     engine.send("stop");
     engine.send("go infinite");
     EXPECT_EQ(engine.read_line(), "info depth 0 score cp 0");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/board.h"
 #include "engine/worker.h"
 #include "search/tt.h"
 #include "support/engine_setup.h"
@@ -88,11 +89,21 @@ TEST_F(OptionsTest, RefusedHashStillReallocates)
     uci_setoption(" name Hash value 16");
     EXPECT_EQ(TT.cluster_count, 262144u);
     uci_setoption(" name Threads value 3");
-    EXPECT_EQ(WPool.size, 3);
+    ASSERT_EQ(WPool.size, 3);
+    for (int i = 0; i < 3; ++i) {
+        const worker_t &worker = WPool.workers[i];
+        EXPECT_EQ(worker.idx, i);
+        const unsigned char *cache = reinterpret_cast<const unsigned char *>(worker.pawn_cache);
+        bool zero = true;
+        for (uint64_t b = 0; b < PAWN_CACHE_BYTES; ++b) zero &= cache[b] == 0;
+        EXPECT_TRUE(zero) << "pawn cache of worker " << i;
+    }
+    EXPECT_EQ(Board.worker, &WPool.workers[0]);
     uci_setoption(" name Threads value 257");
     EXPECT_EQ(WPool.size, 3);
     uci_setoption(" name Threads value 1");
     EXPECT_EQ(WPool.size, 1);
+    EXPECT_EQ(Board.worker, &WPool.workers[0]);
     testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
 }
