@@ -343,3 +343,23 @@ TEST(GoDeterminism, SameSearchTwiceAndInBothProgramsGivesTheSameOutput)
 }
 
 } // namespace
+
+namespace {
+
+// Takes more than three seconds, so it runs only under the label "deep".
+TEST_P(GoTest, CurrmoveLinesAfterThreeSecondsDeep)
+{
+    UciProcess engine(GetParam());
+    const Lines out = search(engine, "startpos", "movetime 4000");
+    int currmove = 0;
+    for (const std::string &line : out) {
+        if (line.find(" currmove ") == std::string::npos) continue;
+        ++currmove;
+        EXPECT_TRUE(matches(line, "info depth # currmove move currmovenumber #")) << line;
+        EXPECT_GE(number(line, "currmovenumber"), 1);
+        EXPECT_LE(number(line, "currmovenumber"), 20);
+    }
+    EXPECT_GT(currmove, 0);
+}
+
+} // namespace
