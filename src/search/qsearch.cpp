@@ -79,7 +79,8 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
         alpha = std::max(alpha, eval);
         best = eval;
         futility_base = eval + 120;
-        futility_allowed = popcount(board->piecetype_bb[ALL_PIECES]) > 6;
+        // Kings and pawns included; with few pieces left a capture can decide the game.
+        futility_allowed = board->piece_count[WHITE * 8] + board->piece_count[BLACK * 8] > 6;
     }
 
     // 9-10. Captures (or evasions), best first.
