@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 #include "core/board.h"
 #include "support/engine_setup.h"
@@ -51,6 +50,17 @@ TEST(BenchText, EveryPositionIsAccepted)
 
 namespace {
 
+// True if line is prefix, a decimal number, then suffix.
+bool is_number_between(const std::string &line, const std::string &prefix, const std::string &suffix)
+{
+    if (line.size() <= prefix.size() + suffix.size() || line.rfind(prefix, 0) != 0 ||
+        line.compare(line.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < line.size() - suffix.size(); ++i)
+        if (line[i] < '0' || line[i] > '9') return false;
+    return true;
+}
+
 // The bench output: 50 searches, each ending with bestmove, then the report.
 uint64_t check_bench_output(const Lines &out)
 {
@@ -61,9 +71,9 @@ uint64_t check_bench_output(const Lines &out)
     if (out.size() < 4) return 0;
     const size_t n = out.size();
     EXPECT_EQ(out[n - 4], "Benchmark report:");
-    EXPECT_TRUE(std::regex_match(out[n - 3], std::regex("TIME:  [0-9]+ milliseconds"))) << out[n - 3];
-    EXPECT_TRUE(std::regex_match(out[n - 2], std::regex("NODES: [0-9]+"))) << out[n - 2];
-    EXPECT_TRUE(std::regex_match(out[n - 1], std::regex("NPS:   [0-9]+"))) << out[n - 1];
+    EXPECT_TRUE(is_number_between(out[n - 3], "TIME:  ", " milliseconds")) << out[n - 3];
+    EXPECT_TRUE(is_number_between(out[n - 2], "NODES: ", "")) << out[n - 2];
+    EXPECT_TRUE(is_number_between(out[n - 1], "NPS:   ", "")) << out[n - 1];
     return std::stoull(out[n - 2].substr(7));
 }
 

@@ -2,7 +2,6 @@
 // address space, print "message: system error" on standard error and exit with 1.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "support/uci_process.h"
@@ -16,8 +15,16 @@ TEST_P(StartupTest, FatalFailuresReportAndExitWithOne)
 #ifdef ZELVO_SANITIZED
     GTEST_SKIP() << "a sanitizer reserves address space of its own";
 #endif
-    const std::regex fatal("(Failed to allocate hashtable|Unable to allocate worker pool|"
-                           "Unable to allocate pawn table|Failed to boot engine thread): [^\n]+\n");
+    const std::vector<std::string> fatal = {"Failed to allocate hashtable", "Unable to allocate worker pool",
+                                            "Unable to allocate pawn table", "Failed to boot engine thread"};
+    // "message: system error" and a line feed, nothing else.
+    auto fatal_message = [&](const std::string &error) -> std::string {
+        for (const std::string &message : fatal)
+            if (error.rfind(message + ": ", 0) == 0 && error.size() > message.size() + 3 &&
+                error.back() == '\n' && error.find('\n') == error.size() - 1)
+                return message;
+        return "";
+    };
     std::set<std::string> seen;
     bool started = false;
 
@@ -35,12 +42,11 @@ TEST_P(StartupTest, FatalFailuresReportAndExitWithOne)
             started = true;
             break;
         }
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(error, match, fatal))
-            << mib << " MiB: status " << status << ", " << error;
+        const std::string message = fatal_message(error);
+        ASSERT_FALSE(message.empty()) << mib << " MiB: status " << status << ", " << error;
         EXPECT_EQ(status, 1) << error;
         EXPECT_TRUE(out.empty()) << mib << " MiB";
-        seen.insert(match[1]);
+        seen.insert(message);
     }
     EXPECT_TRUE(started);
     EXPECT_TRUE(seen.count("Failed to allocate hashtable"));
