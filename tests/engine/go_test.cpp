@@ -303,6 +303,10 @@ TEST_P(GoTest, FourThreadsSearchAndAnswerOnce)
         engine.send("isready");
         EXPECT_EQ(engine.read_line(), "readyok");
     }
+    // Under the thread sanitizer a report turns into a failing exit status.
+    engine.send("go infinite");
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
 }
 
 // Times and speeds vary between runs; everything else must not.
