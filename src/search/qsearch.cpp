@@ -67,7 +67,9 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
         eval = NO_SCORE;
         best = -INF_SCORE;
     } else {
-        if (found) {
+        // An entry torn by a concurrent write may pair this key with the
+        // missing evaluation of a position in check.
+        if (found && entry_eval != NO_SCORE) {
             eval = entry_eval;
             if (((tt_bound & LOWER_BOUND) && tt_score > eval) ||
                 ((tt_bound & UPPER_BOUND) && tt_score <= eval))

@@ -152,7 +152,9 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         eval = NO_SCORE;
         improving = false;
     } else {
-        if (found) {
+        // An entry torn by a concurrent write may pair this key with the
+        // missing evaluation of a position in check.
+        if (found && entry_eval != NO_SCORE) {
             ss->static_eval = score_t(entry_eval);
             eval = entry_eval;
             if ((tt_score > eval && (tt_bound & LOWER_BOUND)) ||
@@ -162,7 +164,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
             ss->static_eval = evaluate(board);
             eval = ss->static_eval;
             // Stored at once, so that later visits and other workers reuse it.
-            tt_save(entry, key, NO_SCORE, score_t(eval), 0, NO_BOUND, NO_MOVE);
+            if (!found) tt_save(entry, key, NO_SCORE, score_t(eval), 0, NO_BOUND, NO_MOVE);
         }
 
         if (root && worker->pv_line > 0) tt_move = worker->root_moves[worker->pv_line].move;
