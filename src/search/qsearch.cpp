@@ -48,8 +48,11 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
     int entry_eval = NO_SCORE;
 
     if (found) {
-        tt_score = score_from_tt(entry->score, ply);
-        tt_bound = entry->genbound & 3;
+        const score_t stored = entry->score;
+        tt_score = score_from_tt(stored, ply);
+        // A torn entry may carry a bound without a score; the marker must not
+        // pass for a mate.
+        tt_bound = stored == NO_SCORE ? NO_BOUND : entry->genbound & 3;
         tt_move = entry->bestmove;
         entry_eval = entry->eval;
         if (!pv_node && (((tt_bound & LOWER_BOUND) && tt_score >= beta) ||

@@ -123,10 +123,13 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
     int entry_eval = NO_SCORE;
 
     if (found) {
-        tt_score = score_from_tt(entry->score, ply);
+        const score_t stored = entry->score;
+        tt_score = score_from_tt(stored, ply);
         tt_move = entry->bestmove;
         tt_depth = entry->depth;
-        tt_bound = entry->genbound & 3;
+        // A torn entry may carry a bound without a score; the marker must not
+        // pass for a mate.
+        tt_bound = stored == NO_SCORE ? NO_BOUND : entry->genbound & 3;
         entry_eval = entry->eval;
 
         if (!pv_node && tt_depth >= depth) {
