@@ -1,5 +1,5 @@
 // Time allotment, its rescaling between iterations, the kinds of best move,
-// the reduction and pruning tables, and the root move list.
+// the reduction and pruning tables, the root move list and the score text.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "core/move.h"
 #include "core/notation.h"
 #include "core/zobrist.h"
+#include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/rootmove.h"
 #include "engine/timeman.h"
@@ -258,6 +259,22 @@ TEST(RootMoves, FindSearchesOnlyTheLinesNotYetFinished)
     worker->pv_line = 1;
     EXPECT_EQ(find_root_move(worker.get(), 11), nullptr);
     EXPECT_EQ(find_root_move(worker.get(), 22), &list[1]);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScoreText, CentipawnsAndMovesToMate)
+{
+    const struct {
+        int score;
+        const char *text;
+    } cases[] = {
+        {0, "cp 0"},          {-57, "cp -57"},        {31759, "cp 31759"},    {-31759, "cp -31759"},
+        {MATE - 1, "mate 1"}, {MATE - 2, "mate 1"},   {MATE - 3, "mate 2"},   {MATE_FOUND, "mate 120"},
+        {-MATE, "mate 0"},    {-MATE + 2, "mate -1"}, {-MATE + 3, "mate -1"}, {-MATE + 4, "mate -2"}};
+    for (const auto &c : cases) EXPECT_STREQ(score_to_str(score_t(c.score)), c.text) << c.score;
 }
 
 } // namespace
