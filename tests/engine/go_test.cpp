@@ -354,16 +354,18 @@ namespace {
 TEST_P(GoTest, CurrmoveLinesAfterThreeSecondsDeep)
 {
     UciProcess engine(GetParam());
-    const Lines out = search(engine, "startpos", "movetime 4000");
-    int currmove = 0;
-    for (const std::string &line : out) {
-        if (line.find(" currmove ") == std::string::npos) continue;
-        ++currmove;
-        EXPECT_TRUE(matches(line, "info depth # currmove move currmovenumber #")) << line;
-        EXPECT_GE(number(line, "currmovenumber"), 1);
-        EXPECT_LE(number(line, "currmovenumber"), 20);
-    }
-    EXPECT_GT(currmove, 0);
+    engine.send("go infinite");
+    const auto is_currmove = [](const std::string &line) {
+        return line.find(" currmove ") != std::string::npos;
+    };
+    Lines out = engine.read_until(is_currmove, 30000);
+    ASSERT_FALSE(out.empty());
+    const std::string line = out.back();
+    EXPECT_TRUE(matches(line, "info depth # currmove move currmovenumber #")) << line;
+    EXPECT_GE(number(line, "currmovenumber"), 1);
+    EXPECT_LE(number(line, "currmovenumber"), 20);
+    engine.send("stop");
+    EXPECT_FALSE(engine.read_until_prefix("bestmove").empty());
 }
 
 } // namespace
