@@ -3,28 +3,18 @@
 #include <cstdio>
 #include <pthread.h>
 
-#include "core/bitboard.h"
-#include "core/zobrist.h"
 #include "engine/engine.h"
 #include "engine/worker.h"
-#include "eval/endgame.h"
-#include "eval/kpk.h"
-#include "eval/psq.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "uci/option.h"
 #include "uci/position.h"
+#include "uci/startup.h"
 #include "uci/uci.h"
 
 int main(int argc, char **argv)
 {
-    // Each table is built from the ones before it.
-    bitboard_init();
-    psq_score_init();
-    zobrist_init();
-    cyclic_init();
-    init_kpk_bitbase();
-    init_endgame_table();
+    init_tables();
     tt_resize(16, 1);
     wpool_init(1);
     init_reduction_table();

@@ -19,25 +19,9 @@
 #include "engine/worker.h"
 #include "eval/psq.h"
 #include "search/search.h"
+#include "support/test_position.h"
 
 namespace {
-
-struct Position {
-    board_t board{};
-    std::deque<boardstack_t> states;
-    std::unique_ptr<worker_t> worker = std::make_unique<worker_t>();
-
-    explicit Position(const char *fen)
-    {
-        static const bool tables = (bitboard_init(), psq_score_init(), zobrist_init(), cyclic_init(), true);
-        (void)tables;
-        std::string text(fen);
-        states.emplace_back();
-        set_board(&board, text.data(), false, &states.back());
-        board.worker = worker.get();
-    }
-    move_t move(const char *text) const { return str_to_move(&board, text); }
-};
 
 struct AllotmentCase {
     const char *name;
@@ -121,7 +105,7 @@ TEST(Timeman, NoTimeLimitKeepsTheOldDurations)
 
 TEST(Timeman, StableBestMoveAndScoreTrendScaleTheSoftLimit)
 {
-    Position pos("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    TestPosition pos("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     const move_t e2e4 = pos.move("e2e4"), d2d4 = pos.move("d2d4");
     timeman_t tm{};
     tm.mode = TM_CLOCK;
@@ -183,7 +167,7 @@ TEST(Timeman, KindsOfBestMove)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.move);
-        Position pos(c.fen);
+        TestPosition pos(c.fen);
         const move_t m = pos.move(c.move);
         ASSERT_NE(m, NO_MOVE);
         EXPECT_EQ(classify_bestmove(&pos.board, m), c.type);

@@ -32,12 +32,7 @@ class EndgameTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite()
     {
-        bitboard_init();
-        psq_score_init();
-        zobrist_init();
-        cyclic_init();
-        init_kpk_bitbase();
-        init_endgame_table();
+        init_tables();
     }
 };
 

@@ -16,11 +16,11 @@
 #include "eval/kpk.h"
 #include "eval/pawns.h"
 #include "eval/psq.h"
+#include "uci/startup.h"
 
 inline void eval_tables_init()
 {
-    static const bool done =
-        (bitboard_init(), psq_score_init(), zobrist_init(), init_kpk_bitbase(), init_endgame_table(), true);
+    static const bool done = (init_tables(), true);
     (void)done;
 }
 

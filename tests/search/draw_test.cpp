@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "search/draw.h"
-#include "search_position.h"
+#include "support/test_position.h"
 
 namespace {
 

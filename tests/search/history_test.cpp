@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "search/history.h"
-#include "search_position.h"
+#include "support/test_position.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/see.h"
 #include "search/movepick.h"
-#include "search_position.h"
+#include "support/test_position.h"
 
 namespace {
 

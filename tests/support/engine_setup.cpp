@@ -5,17 +5,13 @@
 #include <cstdlib>
 #include <pthread.h>
 
-#include "core/bitboard.h"
-#include "core/zobrist.h"
 #include "engine/engine.h"
 #include "engine/worker.h"
-#include "eval/endgame.h"
-#include "eval/kpk.h"
-#include "eval/psq.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "uci/option.h"
 #include "uci/position.h"
+#include "uci/startup.h"
 
 static bool EngineThreadRunning = false;
 static pthread_t EngineThreadHandle;
@@ -26,12 +22,7 @@ void engine_setup(void)
     if (done) return;
     done = true;
 
-    bitboard_init();
-    psq_score_init();
-    zobrist_init();
-    cyclic_init();
-    init_kpk_bitbase();
-    init_endgame_table();
+    init_tables();
     tt_resize(16, 1);
     wpool_init(1);
     init_reduction_table();

@@ -1,5 +1,5 @@
-// A position with its own state records and worker, for tests of the search
-// helpers: set from FEN, moves played from their text.
+// A position with its own state records and worker, for tests above the move
+// generator: set from FEN, moves played from their text.
 #pragma once
 
 #include <deque>
