@@ -13,12 +13,14 @@ using piecetype_t = uint8_t;
 enum : piecetype_t { ALL_PIECES = 0, PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING, PIECETYPE_NB = 8 };
 
 using piece_t = uint8_t;
+// clang-format off
 enum : piece_t {
     NO_PIECE = 0,
     WHITE_PAWN = 1, WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK, WHITE_QUEEN, WHITE_KING,
     BLACK_PAWN = 9, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN, BLACK_KING,
     PIECE_NB = 16
 };
+// clang-format on
 
 // FEN letter of each piece code; searched for a letter it gives the code back.
 inline constexpr const char PieceIndexes[] = " PNBRQK  pnbrqk";
@@ -29,6 +31,7 @@ constexpr piece_t create_piece(color_t c, piecetype_t t) { return piece_t(c * 8 
 
 // ---------------------------------------------------------------- squares
 using square_t = int;
+// clang-format off
 enum : int {
     SQ_A1, SQ_B1, SQ_C1, SQ_D1, SQ_E1, SQ_F1, SQ_G1, SQ_H1,
     SQ_A2, SQ_B2, SQ_C2, SQ_D2, SQ_E2, SQ_F2, SQ_G2, SQ_H2,
@@ -40,6 +43,7 @@ enum : int {
     SQ_A8, SQ_B8, SQ_C8, SQ_D8, SQ_E8, SQ_F8, SQ_G8, SQ_H8,
     SQ_NONE = 64, SQUARE_NB = 64
 };
+// clang-format on
 
 enum : int { FILE_A, FILE_B, FILE_C, FILE_D, FILE_E, FILE_F, FILE_G, FILE_H };
 enum : int { RANK_1, RANK_2, RANK_3, RANK_4, RANK_5, RANK_6, RANK_7, RANK_8 };
@@ -137,12 +141,7 @@ using score_t = int16_t;
 inline constexpr int MAX_PLIES = 240;
 inline constexpr int MAX_MOVES = 256;
 
-enum : int {
-    MATE = 32000,
-    MATE_FOUND = MATE - MAX_PLIES,
-    INF_SCORE = 32001,
-    NO_SCORE = 32002
-};
+enum : int { MATE = 32000, MATE_FOUND = MATE - MAX_PLIES, INF_SCORE = 32001, NO_SCORE = 32002 };
 
 constexpr score_t mate_in(int ply) { return score_t(MATE - ply); }
 constexpr score_t mated_in(int ply) { return score_t(ply - MATE); }

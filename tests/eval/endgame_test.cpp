@@ -30,10 +30,7 @@ struct position_t {
 
 class EndgameTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite()
-    {
-        init_tables();
-    }
+    static void SetUpTestSuite() { init_tables(); }
 };
 
 // The value the evaluation returns through the table hook.
