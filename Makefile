@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 POPCNT := $(shell grep -q -w popcnt /proc/cpuinfo 2>/dev/null && echo popcnt || echo generic)
 
-.PHONY: all release debug asan tsan run test test-deep bench microbench clean
+.PHONY: all release debug asan tsan pgo run test test-deep bench microbench clean
 
 all: release
 
@@ -22,6 +22,23 @@ asan:
 tsan:
 	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DZELVO_SANITIZE=thread $(CMAKE_FLAGS) >/dev/null
 	cmake --build build/tsan -j $(JOBS)
+
+# Profile-guided release programs in build/pgo, trained with bench; their bench
+# node count must equal the plain build's signature.
+PGO_PROFILE := $(CURDIR)/build/pgo-profile
+pgo:
+	rm -rf $(PGO_PROFILE) build/pgo
+	cmake -S . -B build/pgo -DCMAKE_BUILD_TYPE=Release -DZELVO_TESTS=OFF -DZELVO_PGO=generate -DZELVO_PGO_DIR=$(PGO_PROFILE) $(CMAKE_FLAGS) >/dev/null
+	cmake --build build/pgo -j $(JOBS)
+	build/pgo/zelvo-generic bench 10 >/dev/null
+	build/pgo/zelvo-popcnt bench 10 >/dev/null
+	cmake -S . -B build/pgo -DZELVO_PGO=use >/dev/null
+	cmake --build build/pgo -j $(JOBS)
+	@for p in generic popcnt; do \
+	  nodes=$$(build/pgo/zelvo-$$p bench | sed -n 's/^NODES: //p'); \
+	  echo "zelvo-$$p (profile-guided) bench nodes: $$nodes, signature: $$(cat tests/data/bench.txt)"; \
+	  [ "$$nodes" = "$$(cat tests/data/bench.txt)" ] || exit 1; \
+	done
 
 run: release
 	@exec build/release/zelvo-$(POPCNT)
