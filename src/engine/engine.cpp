@@ -2,6 +2,7 @@
 // and its history to the main worker, and reports idle when the answer is out.
 #include "engine/engine.h"
 
+#include "engine/params.h"
 #include "engine/worker.h"
 
 void *engine_thread(void *)
@@ -22,6 +23,7 @@ void *engine_thread(void *)
         // A stop or quit that came after the go is kept: the search then starts
         // and ends at once, so the go is still answered.
         EngineGoPending = false;
+        EngineSearchLimited = params_have_limit(&SearchParams);
         if (EngineSend.load() == SEND_GO) EngineSend.store(SEND_NONE);
 
         worker_t *worker = &WPool.workers[0];

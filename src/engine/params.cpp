@@ -3,3 +3,9 @@
 
 goparams_t SearchParams;
 movelist_t SearchMoves = {{}, SearchMoves.moves};
+
+bool params_have_limit(const goparams_t *params)
+{
+    return params->perft != 0 || params->wtime != 0 || params->btime != 0 || params->movetime != 0 ||
+           params->nodes != 0 || (params->depth > 0 && params->depth <= MAX_PLIES);
+}

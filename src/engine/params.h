@@ -24,4 +24,9 @@ struct goparams_t {
 extern goparams_t SearchParams;
 extern movelist_t SearchMoves;
 
+// True if a search with these limits ends by itself: a clock, a fixed time, a
+// node count or a depth within the ply limit (a perft always ends). A mate
+// limit alone does not count: without a mate to find, such a search goes on.
+bool params_have_limit(const goparams_t *params);
+
 inline int searchmoves_count(void) { return int(SearchMoves.last - SearchMoves.moves); }

@@ -16,6 +16,7 @@ int EngineMode = MODE_BUSY;
 std::atomic<int> EngineSend{SEND_NONE};
 std::atomic<int> EnginePonderhit{0};
 bool EngineGoPending = false;
+bool EngineSearchLimited = true;
 
 pthread_attr_t WorkerSettings;
 
@@ -69,10 +70,14 @@ uint64_t wpool_total_nodes(void)
     return total;
 }
 
-// A search that only a stop can end: infinite, or ponder still waiting for ponderhit.
+// A search that only a stop can end: infinite, ponder still waiting for
+// ponderhit, or one without any limit. Called with EngineMutex held.
 static bool search_is_unbounded(void)
 {
-    return SearchParams.infinite || (SearchParams.ponder && !EnginePonderhit.load(std::memory_order_relaxed));
+    const bool limited = EngineGoPending ? params_have_limit(&SearchParams) : EngineSearchLimited;
+
+    return !limited || SearchParams.infinite ||
+           (SearchParams.ponder && !EnginePonderhit.load(std::memory_order_relaxed));
 }
 
 void wait_search_end(void)

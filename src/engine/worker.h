@@ -63,6 +63,10 @@ extern std::atomic<int> EnginePonderhit;
 // A go posted and not yet taken by the engine thread, kept apart from EngineSend
 // so that a stop or quit arriving in between cannot swallow it. Guarded by EngineMutex.
 extern bool EngineGoPending;
+// Whether the search the engine thread took ends by itself (params_have_limit),
+// recorded when it takes the request, since the search rewrites some limits.
+// Guarded by EngineMutex.
+extern bool EngineSearchLimited;
 
 // Attributes of every searching thread: 4 MiB stacks.
 extern pthread_attr_t WorkerSettings;
@@ -82,7 +86,8 @@ void wpool_quit(void);
 uint64_t wpool_total_nodes(void);
 
 // Returns once the engine is idle. A search that cannot end by itself (infinite,
-// or ponder before ponderhit) is stopped first, since no stop would be read meanwhile.
+// ponder before ponderhit, or no limit at all) is stopped first, since no stop
+// would be read meanwhile.
 void wait_search_end(void);
 
 void uci_stop(const char *args);

@@ -152,6 +152,27 @@ TEST_P(GoCommandsTest, CommandsThatWaitStopAnUnboundedSearch)
     EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u);
 }
 
+// A go without any limit (or with a number missing, or only a mate limit that
+// cannot be met) never ends by itself either.
+TEST_P(GoCommandsTest, CommandsThatWaitStopASearchWithoutLimits)
+{
+    UciProcess engine(GetParam());
+    for (const char *go : {"go", "go wtime", "go depth 0 nodes", "go mate 3"}) {
+        engine.send(go);
+        engine.send("position startpos");
+        engine.send("isready");
+        Lines out = engine.read_until_prefix("readyok");
+        ASSERT_GE(out.size(), 2u) << go;
+        EXPECT_EQ(out[out.size() - 2].rfind("bestmove ", 0), 0u) << go;
+    }
+    engine.send("go");
+    engine.close_stdin();
+    EXPECT_EQ(engine.wait_exit(), 0);
+    Lines out = engine.read_all();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u);
+}
+
 TEST_P(GoCommandsTest, ProgramArgumentsDriveASearch)
 {
     UciProcess engine(GetParam(), {"position startpos moves e2e4", "go depth 3"});
