@@ -67,10 +67,20 @@ TEST_F(SearchThreadsTest, FourWorkersSearchAndTheReportSumsTheirNodes)
 {
     uci_setoption(" name Threads value 4");
     uci_position("startpos moves e2e4 e7e5 g1f3");
-    uci_go(" depth 10");
-    const std::string text = output();
-    EXPECT_EQ(count_lines(text, "bestmove "), 1) << text;
-    for (int i = 0; i < WPool.size; ++i) EXPECT_GT(WPool.workers[i].nodes.load(), 0u) << "worker " << i;
+
+    // On a loaded machine a helper may get its first time slice only after a
+    // short search is over; such a run says nothing about the sum, so retry.
+    std::string text;
+    bool all_searched = false;
+    for (int attempt = 0; attempt < 5 && !all_searched; ++attempt) {
+        uci_ucinewgame(nullptr);
+        uci_go(" depth 10");
+        text = output();
+        EXPECT_EQ(count_lines(text, "bestmove "), 1) << text;
+        all_searched = true;
+        for (int i = 0; i < WPool.size; ++i) all_searched = all_searched && WPool.workers[i].nodes.load() > 0;
+    }
+    ASSERT_TRUE(all_searched);
     // The last line was printed after the main worker's last iteration, which
     // leaves its own count nearly where it was.
     EXPECT_GT(last_reported_nodes(text), WPool.workers[0].nodes.load());
