@@ -2,6 +2,8 @@
 // the options and the start position, with or without the engine thread.
 #pragma once
 
+#include <string>
+
 // Builds everything the program builds before reading commands, except the engine
 // thread; the engine reads as idle. Runs once per test program.
 void engine_setup(void);
@@ -11,3 +13,12 @@ void engine_thread_start(void);
 
 // Sends quit and waits until the engine thread has ended.
 void engine_thread_quit(void);
+
+// The number of lines of captured output that start with prefix.
+inline int count_lines(const std::string &text, const std::string &prefix)
+{
+    int count = 0;
+    for (size_t at = 0; (at = text.find(prefix, at)) != std::string::npos; at += prefix.size())
+        count += at == 0 || text[at - 1] == '\n';
+    return count;
+}

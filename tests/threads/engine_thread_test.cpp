@@ -13,14 +13,6 @@
 
 namespace {
 
-int count_lines(const std::string &text, const std::string &prefix)
-{
-    int count = 0;
-    for (size_t at = 0; (at = text.find(prefix, at)) != std::string::npos; at += prefix.size())
-        count += at == 0 || text[at - 1] == '\n';
-    return count;
-}
-
 // Failures are reported on standard output too, so each test reads what the
 // engine printed (which ends the capture) before checking anything.
 class EngineThreadTest : public ::testing::Test {

@@ -16,14 +16,6 @@
 
 namespace {
 
-int count_lines(const std::string &text, const std::string &prefix)
-{
-    int count = 0;
-    for (size_t at = 0; (at = text.find(prefix, at)) != std::string::npos; at += prefix.size())
-        count += at == 0 || text[at - 1] == '\n';
-    return count;
-}
-
 // The nodes of the last info line that has any.
 uint64_t last_reported_nodes(const std::string &text)
 {
