@@ -6,15 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/bitboard.h"
+#include "bench_positions.h"
 #include "core/board.h"
-#include "core/zobrist.h"
 #include "engine/worker.h"
-#include "eval/endgame.h"
 #include "eval/evaluate.h"
-#include "eval/kpk.h"
 #include "eval/pawns.h"
-#include "eval/psq.h"
 
 namespace {
 
@@ -44,19 +40,9 @@ const char *const EndgameFens[] = {
     "8/5pk1/6p1/7p/5P1P/6P1/4RPK1/r7 w - - 0 1",
 };
 
-struct BenchPositions {
-    std::vector<board_t> boards;
-    std::vector<boardstack_t> stacks;
-};
-
 worker_t *bench_worker()
 {
     static worker_t *worker = [] {
-        bitboard_init();
-        psq_score_init();
-        zobrist_init();
-        init_kpk_bitbase();
-        init_endgame_table();
         auto *w = new worker_t{};
         w->pawn_cache = static_cast<pawn_entry_t *>(calloc(PAWN_CACHE_SIZE, sizeof(pawn_entry_t)));
         return w;
@@ -64,21 +50,14 @@ worker_t *bench_worker()
     return worker;
 }
 
-template <size_t N> BenchPositions *positions_of(const char *const (&fens)[N])
+template <size_t N> bench_positions_t *positions_of(const char *const (&fens)[N])
 {
-    worker_t *worker = bench_worker(); // builds the tables before any position is set
-    auto *set = new BenchPositions;
-    set->boards.resize(N);
-    set->stacks.resize(N);
-    for (size_t i = 0; i < N; ++i) {
-        std::string fen = fens[i];
-        set_board(&set->boards[i], fen.data(), false, &set->stacks[i]);
-        set->boards[i].worker = worker;
-    }
+    auto *set = new bench_positions_t(load_bench_positions(fens));
+    for (board_t &board : set->boards) board.worker = bench_worker();
     return set;
 }
 
-void run(benchmark::State &state, BenchPositions *set, bool cold)
+void run(benchmark::State &state, bench_positions_t *set, bool cold)
 {
     pawn_entry_t *cache = bench_worker()->pawn_cache;
     const size_t n = set->boards.size();
@@ -94,25 +73,25 @@ void run(benchmark::State &state, BenchPositions *set, bool cold)
 
 void BM_EvaluateMiddlegameWarm(benchmark::State &state)
 {
-    static BenchPositions *set = positions_of(MiddlegameFens);
+    static bench_positions_t *set = positions_of(MiddlegameFens);
     run(state, set, false);
 }
 
 void BM_EvaluateMiddlegameCold(benchmark::State &state)
 {
-    static BenchPositions *set = positions_of(MiddlegameFens);
+    static bench_positions_t *set = positions_of(MiddlegameFens);
     run(state, set, true);
 }
 
 void BM_EvaluateEndgameWarm(benchmark::State &state)
 {
-    static BenchPositions *set = positions_of(EndgameFens);
+    static bench_positions_t *set = positions_of(EndgameFens);
     run(state, set, false);
 }
 
 void BM_EvaluateEndgameCold(benchmark::State &state)
 {
-    static BenchPositions *set = positions_of(EndgameFens);
+    static bench_positions_t *set = positions_of(EndgameFens);
     run(state, set, true);
 }
 
@@ -122,13 +101,3 @@ BENCHMARK(BM_EvaluateMiddlegameWarm);
 BENCHMARK(BM_EvaluateMiddlegameCold);
 BENCHMARK(BM_EvaluateEndgameWarm);
 BENCHMARK(BM_EvaluateEndgameCold);
-
-// Weak, so that another benchmark file of the target may bring the main of its own.
-__attribute__((weak)) int main(int argc, char **argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

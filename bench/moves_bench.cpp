@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/bitboard.h"
+#include "bench_positions.h"
 #include "core/board.h"
 #include "core/move.h"
 #include "core/movegen.h"
 #include "core/perft.h"
 #include "core/see.h"
-#include "core/zobrist.h"
-#include "eval/psq.h"
 #include "search/tt.h"
 
 namespace {
@@ -29,28 +27,12 @@ const char *const Fens[] = {
     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
 };
 
-struct position_set_t {
-    std::vector<board_t> boards;
-    std::vector<boardstack_t> stacks;
-};
-
 // Built once; every benchmark works on its own copy of the boards.
-const position_set_t &positions()
+const bench_positions_t &positions()
 {
-    static const position_set_t set = [] {
-        bitboard_init();
-        psq_score_init();
-        zobrist_init();
-        cyclic_init();
+    static const bench_positions_t set = [] {
+        bench_positions_t s = load_bench_positions(Fens);
         tt_resize(16);
-        position_set_t s;
-        const size_t n = sizeof(Fens) / sizeof(Fens[0]);
-        s.boards.resize(n);
-        s.stacks.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            std::string fen = Fens[i];
-            set_board(&s.boards[i], fen.data(), false, &s.stacks[i]);
-        }
         return s;
     }();
     return set;
