@@ -6,6 +6,6 @@ movelist_t SearchMoves = {{}, SearchMoves.moves};
 
 bool params_have_limit(const goparams_t *params)
 {
-    return params->perft != 0 || params->wtime != 0 || params->btime != 0 || params->movetime != 0 ||
-           params->nodes != 0 || (params->depth > 0 && params->depth <= MAX_PLIES);
+    return params->perft != 0 || params->has_clock || params->has_movetime || params->nodes != 0 ||
+           (params->depth > 0 && params->depth <= MAX_PLIES);
 }

@@ -6,11 +6,15 @@
 
 #include "core/types.h"
 
+// Times and increments are kept within ten years of milliseconds, so that no
+// sum or product of them can overflow.
+inline constexpr int64_t MAX_GO_TIME = int64_t(10) * 365 * 24 * 3600 * 1000;
+
 struct goparams_t {
-    int wtime;
-    int btime;
-    int winc;
-    int binc;
+    int64_t wtime;
+    int64_t btime;
+    int64_t winc;
+    int64_t binc;
     int movestogo;
     int depth;
     uint64_t nodes;
@@ -18,15 +22,22 @@ struct goparams_t {
     int infinite;
     int perft;
     int ponder;
-    int movetime;
+    int64_t movetime;
+    // A clock or a move time that was given, even as 0: a GUI on an empty clock
+    // must still get its move.
+    bool has_clock;
+    bool has_movetime;
+    // When go was read (milliseconds of chess_clock), or 0: the time the engine
+    // spends before the search starts counts against its clock too.
+    int64_t received;
 };
 
 extern goparams_t SearchParams;
 extern movelist_t SearchMoves;
 
 // True if a search with these limits ends by itself: a clock, a fixed time, a
-// node count or a depth within the ply limit (a perft always ends). A mate
-// limit alone does not count: without a mate to find, such a search goes on.
+// node count or a depth (a perft always ends). A mate limit alone does not
+// count: without a mate to find, such a search goes on.
 bool params_have_limit(const goparams_t *params);
 
 inline int searchmoves_count(void) { return int(SearchMoves.last - SearchMoves.moves); }

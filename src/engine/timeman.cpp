@@ -53,30 +53,36 @@ void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int over
     tm->start = now;
     tm->pondering = false;
 
-    if (params->wtime == 0 && params->btime == 0) {
-        if (params->movetime != 0) {
+    if (!params->has_clock) {
+        if (params->has_movetime) {
             tm->mode = TM_MOVETIME;
-            const int t = std::max(params->movetime - overhead, 1);
+            const clock_ms_t t = std::max<clock_ms_t>(params->movetime - overhead, 1);
             tm->average_time = tm->maximal_time = tm->optimal_time = t;
         } else
             tm->mode = TM_NONE;
     } else {
         tm->mode = TM_CLOCK;
         const double mtg = params->movestogo != 0 ? params->movestogo : 40;
-        // 64-bit so that an overhead of up to 30000 never wraps a large clock.
-        int64_t time = us == WHITE ? params->wtime : params->btime;
-        const int inc = us == WHITE ? params->winc : params->binc;
-        time = std::max<int64_t>(time - overhead, 0);
+        clock_ms_t time = us == WHITE ? params->wtime : params->btime;
+        const clock_ms_t inc = us == WHITE ? params->winc : params->binc;
+        time = std::max<clock_ms_t>(time - overhead, 0);
 
-        int64_t average = int64_t(double(time) / mtg + inc);
-        const int64_t maximal = int64_t(double(time) / std::pow(mtg, 0.4) + inc);
+        clock_ms_t average = clock_ms_t(double(time) / mtg + double(inc));
+        const clock_ms_t maximal = clock_ms_t(double(time) / std::pow(mtg, 0.4) + double(inc));
 
         if (params->ponder) {
             tm->pondering = true;
             average += average / 4;
         }
-        tm->average_time = int(std::min(average, time));
-        tm->maximal_time = int(std::min(maximal, time));
+
+        // Before a time control, every move still to play after this one keeps
+        // its overhead and a minimal search, whatever the scaling asks for.
+        clock_ms_t usable = time;
+        if (params->movestogo > 1)
+            usable = std::max<clock_ms_t>(time - (params->movestogo - 1) * (overhead + MIN_MOVE_TIME), 0);
+
+        tm->average_time = std::min(average, usable);
+        tm->maximal_time = std::min(maximal, usable);
         tm->optimal_time = tm->maximal_time;
     }
 
@@ -105,12 +111,14 @@ void timeman_rescale(timeman_t *tm, const board_t *board, move_t bestmove, score
         scale *= std::pow(2.0, diff / 100.0);
     }
     tm->prev_score = score;
-    tm->optimal_time = int(std::min<double>(tm->average_time * scale, tm->maximal_time));
+    tm->optimal_time =
+        clock_ms_t(std::min<double>(double(tm->average_time) * scale, double(tm->maximal_time)));
 }
 
 void timeman_init(const board_t *board)
 {
-    timeman_setup(&Timeman, &SearchParams, board->side_to_move, Options.move_overhead, chess_clock());
+    const clock_ms_t now = SearchParams.received != 0 ? SearchParams.received : chess_clock();
+    timeman_setup(&Timeman, &SearchParams, board->side_to_move, Options.move_overhead, now);
 }
 
 void timeman_update(const board_t *board)

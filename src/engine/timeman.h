@@ -20,9 +20,9 @@ struct timeman_t {
     clock_ms_t start;
     int mode;
     bool pondering;
-    int average_time;
-    int maximal_time;
-    int optimal_time;
+    clock_ms_t average_time;
+    clock_ms_t maximal_time;
+    clock_ms_t optimal_time;
     score_t prev_score;
     move_t prev_bestmove;
     int stability;
@@ -33,6 +33,10 @@ extern timeman_t Timeman;
 
 // Kind of best move (0 to 7), which scales the time of the next iteration.
 int classify_bestmove(const board_t *board, move_t move);
+
+// What each move still to play before the time control needs beyond the
+// overhead: a minimal search.
+inline constexpr clock_ms_t MIN_MOVE_TIME = 20;
 
 // The arithmetic of timeman_init on explicit inputs, so it can be checked alone.
 void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int overhead, clock_ms_t now);

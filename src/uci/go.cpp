@@ -1,17 +1,38 @@
 // The go command.
 #include "uci/go.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/movegen.h"
 #include "core/notation.h"
+#include "engine/params.h"
+#include "engine/timeman.h"
 #include "engine/worker.h"
 #include "uci/uci.h"
 
-// Every value keyword takes the next token; text that is no number reads as 0.
-static int64_t read_int64(const char *token) { return strtoll(token, nullptr, 10); }
+// A whole decimal token as a 64-bit number, saturated at the ends of the range;
+// false for text that is no number.
+static bool read_int64(const char *token, int64_t *value)
+{
+    char *end;
+    const long long number = strtoll(token, &end, 10);
+    if (end == token || *end != '\0') return false;
+    *value = number;
+    return true;
+}
+
+static bool read_uint64(const char *token, uint64_t *value)
+{
+    char *end;
+    if (strchr(token, '-') != nullptr) return false;
+    const unsigned long long number = strtoull(token, &end, 10);
+    if (end == token || *end != '\0') return false;
+    *value = number;
+    return true;
+}
 
 static void read_searchmoves(char **cursor, movelist_t *searchmoves)
 {
@@ -29,6 +50,8 @@ static void read_searchmoves(char **cursor, movelist_t *searchmoves)
     searchmoves->last = last;
 }
 
+// Every value keyword takes the next token; a token that is no number leaves
+// the keyword unread. Values are saturated into their sane range.
 void go_parse(const char *args, goparams_t *params, movelist_t *searchmoves)
 {
     std::string copy(args ? args : "");
@@ -51,30 +74,49 @@ void go_parse(const char *args, goparams_t *params, movelist_t *searchmoves)
             continue;
         }
 
-        int *field = word == "wtime"       ? &params->wtime
-                     : word == "btime"     ? &params->btime
-                     : word == "winc"      ? &params->winc
-                     : word == "binc"      ? &params->binc
-                     : word == "movetime"  ? &params->movetime
-                     : word == "movestogo" ? &params->movestogo
-                     : word == "depth"     ? &params->depth
-                     : word == "mate"      ? &params->mate
-                     : word == "perft"     ? &params->perft
-                                           : nullptr;
+        int64_t *time = word == "wtime"      ? &params->wtime
+                        : word == "btime"    ? &params->btime
+                        : word == "winc"     ? &params->winc
+                        : word == "binc"     ? &params->binc
+                        : word == "movetime" ? &params->movetime
+                                             : nullptr;
+        int *count = word == "movestogo" ? &params->movestogo
+                     : word == "depth"   ? &params->depth
+                     : word == "mate"    ? &params->mate
+                     : word == "perft"   ? &params->perft
+                                         : nullptr;
         const bool is_nodes = word == "nodes";
-        if (field == nullptr && !is_nodes) continue;
+        if (time == nullptr && count == nullptr && !is_nodes) continue;
 
         const char *value = strtok_r(nullptr, Delimiters, &cursor);
         if (value == nullptr) return;
-        if (is_nodes)
-            params->nodes = strtoull(value, nullptr, 10);
+
+        int64_t number;
+        if (is_nodes) {
+            uint64_t nodes;
+            if (read_uint64(value, &nodes)) params->nodes = nodes;
+        } else if (!read_int64(value, &number))
+            continue;
+        else if (time != nullptr) {
+            *time = std::clamp<int64_t>(number, 0, MAX_GO_TIME);
+            params->has_clock |= word == "wtime" || word == "btime";
+            params->has_movetime |= word == "movetime";
+        } else if (count == &params->movestogo)
+            // No moves to go is no time control in sight.
+            *count = int(std::clamp<int64_t>(number, 0, 100000));
+        else if (count == &params->perft)
+            // A negative depth counts the position itself; deeper than the
+            // ply limit would never end.
+            *count = int(std::clamp<int64_t>(number, -1, MAX_PLIES));
         else
-            *field = int(read_int64(value));
+            *count = int(std::clamp<int64_t>(number, 1, MAX_PLIES));
     }
 }
 
 void uci_go(const char *args)
 {
+    // The wait for the last search to end is time off our clock too.
+    const int64_t received = chess_clock();
     wait_search_end();
 
     pthread_mutex_lock(&EngineMutex);
@@ -83,6 +125,7 @@ void uci_go(const char *args)
     SearchParams = goparams_t{};
     SearchMoves.last = generate_all(SearchMoves.moves, &Board);
     go_parse(args, &SearchParams, &SearchMoves);
+    SearchParams.received = received;
 
     EngineGoPending = true;
     EngineMode = MODE_BUSY;

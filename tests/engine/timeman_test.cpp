@@ -29,13 +29,14 @@ struct AllotmentCase {
     color_t us;
     int overhead;
     int mode;
-    int average, maximal;
+    int64_t average, maximal;
     bool pondering;
 };
 
-goparams_t clock(int wtime, int btime, int winc = 0, int binc = 0, int movestogo = 0)
+goparams_t clock(int64_t wtime, int64_t btime, int64_t winc = 0, int64_t binc = 0, int movestogo = 0)
 {
     goparams_t p{};
+    p.has_clock = true;
     p.wtime = wtime;
     p.btime = btime;
     p.winc = winc;
@@ -44,9 +45,10 @@ goparams_t clock(int wtime, int btime, int winc = 0, int binc = 0, int movestogo
     return p;
 }
 
-goparams_t movetime(int ms)
+goparams_t movetime(int64_t ms)
 {
     goparams_t p{};
+    p.has_movetime = true;
     p.movetime = ms;
     return p;
 }
@@ -72,6 +74,16 @@ TEST(Timeman, AllotmentFromTheGoLimits)
          13696, true},
         {"movetime less the overhead", movetime(1000), WHITE, 100, TM_MOVETIME, 900, 900, false},
         {"movetime below the overhead is 1 ms", movetime(50), WHITE, 100, TM_MOVETIME, 1, 1, false},
+        // A clock of 0 is still a clock: move at once, whatever the increment.
+        {"empty clocks", clock(0, 0), WHITE, 100, TM_CLOCK, 0, 0, false},
+        {"empty clock with an increment", clock(0, 0, 1000, 1000), BLACK, 100, TM_CLOCK, 0, 0, false},
+        {"movetime 0 moves at once", movetime(0), WHITE, 0, TM_MOVETIME, 1, 1, false},
+        {"ten years on the clock", clock(MAX_GO_TIME, MAX_GO_TIME), WHITE, 100, TM_CLOCK,
+         (MAX_GO_TIME - 100) / 40, int64_t(double(MAX_GO_TIME - 100) / std::pow(40.0, 0.4)), false},
+        // Ten moves to go on 2290 ms: the nine after this one keep 120 ms each.
+        {"moves to go keep their reserve", clock(9670, 2290, 0, 0, 10), BLACK, 100, TM_CLOCK, 219, 871,
+         false},
+        {"two moves to go on a short clock", clock(400, 400, 0, 0, 2), WHITE, 100, TM_CLOCK, 150, 180, false},
         {"ponder with movetime is not pondering", pondering(movetime(1000)), WHITE, 0, TM_MOVETIME, 1000,
          1000, false},
     };
@@ -90,6 +102,35 @@ TEST(Timeman, AllotmentFromTheGoLimits)
         EXPECT_EQ(tm.stability, 0);
         EXPECT_EQ(tm.bestmove_type, -1);
     }
+}
+
+// Before a time control, the longest think of any move leaves every later
+// move its overhead and a minimal search, at any clock and increment.
+TEST(Timeman, MovesToGoAlwaysLeaveTimeForTheRest)
+{
+    for (int64_t clock_ms : {50, 300, 1000, 2290, 10000, 60000, 600000})
+        for (int64_t inc : {0, 100})
+            for (int overhead : {0, 100, 1000})
+                for (int mtg = 1; mtg <= 40; ++mtg)
+                    for (int ponder = 0; ponder < 2; ++ponder) {
+                        goparams_t p = clock(clock_ms, clock_ms, inc, inc, mtg);
+                        p.ponder = ponder;
+                        timeman_t tm{};
+                        timeman_setup(&tm, &p, WHITE, overhead, 0);
+                        const int64_t left = clock_ms - overhead - tm.maximal_time;
+                        const int64_t needed = (mtg - 1) * (overhead + MIN_MOVE_TIME);
+                        SCOPED_TRACE(testing::Message() << clock_ms << " ms, " << mtg << " to go, inc " << inc
+                                                        << ", overhead " << overhead);
+                        EXPECT_GE(tm.maximal_time, 0);
+                        // Either the rest is covered, or the clock is too short for
+                        // anything but moving at once.
+                        if (tm.maximal_time > 0) {
+                            EXPECT_GE(left, needed);
+                        }
+                        if (clock_ms - overhead >= needed + 1000) {
+                            EXPECT_GT(tm.maximal_time, 0);
+                        }
+                    }
 }
 
 TEST(Timeman, NoTimeLimitKeepsTheOldDurations)

@@ -18,7 +18,8 @@ static bool same_params(const goparams_t &a, const goparams_t &b)
 {
     return a.wtime == b.wtime && a.btime == b.btime && a.winc == b.winc && a.binc == b.binc &&
            a.movestogo == b.movestogo && a.depth == b.depth && a.nodes == b.nodes && a.mate == b.mate &&
-           a.infinite == b.infinite && a.perft == b.perft && a.ponder == b.ponder && a.movetime == b.movetime;
+           a.infinite == b.infinite && a.perft == b.perft && a.ponder == b.ponder &&
+           a.movetime == b.movetime && a.has_clock == b.has_clock && a.has_movetime == b.has_movetime;
 }
 
 TEST(GoParse, KeywordsAndSearchmoves)
@@ -35,21 +36,40 @@ TEST(GoParse, KeywordsAndSearchmoves)
         {nullptr, {}, {}},
         {"", {}, {}},
         {" wtime 60000 btime 50000 winc 1000 binc 2000 movestogo 30\n",
-         {.wtime = 60000, .btime = 50000, .winc = 1000, .binc = 2000, .movestogo = 30},
+         {.wtime = 60000, .btime = 50000, .winc = 1000, .binc = 2000, .movestogo = 30, .has_clock = true},
          {}},
         {"   depth   7 \t nodes 1000\r\n", {.depth = 7, .nodes = 1000}, {}},
         {" infinite", {.infinite = 1}, {}},
-        {" ponder wtime 10 btime 20", {.wtime = 10, .btime = 20, .ponder = 1}, {}},
-        {" mate 3 movetime 2500 perft 4", {.mate = 3, .perft = 4, .movetime = 2500}, {}},
+        {" ponder wtime 10 btime 20", {.wtime = 10, .btime = 20, .ponder = 1, .has_clock = true}, {}},
+        {" mate 3 movetime 2500 perft 4",
+         {.mate = 3, .perft = 4, .movetime = 2500, .has_movetime = true},
+         {}},
         {" depth 3 depth 6", {.depth = 6}, {}},
         {" foo depth 2 bar 9", {.depth = 2}, {}},
-        // A value keyword takes the next token whatever it is; no token leaves 0.
+        // A value keyword takes the next token whatever it is; no token, or one
+        // that is not a whole number, leaves the keyword unread.
         {" wtime depth 5", {}, {}},
         {" depth 4 wtime", {.depth = 4}, {}},
-        {" movetime x12 depth -3", {.depth = -3}, {}},
+        {" movetime x12 depth 3x nodes 5k mate 2", {.mate = 2}, {}},
         {" nodes 18446744073709551615", {.nodes = UINT64_MAX}, {}},
-        // Time values are read as 64-bit numbers and kept in 32 bits.
-        {" wtime 4294967396", {.wtime = 100}, {}},
+        {" nodes 18446744073709551616", {.nodes = UINT64_MAX}, {}},
+        {" nodes -1", {}, {}},
+        // A clock given as 0 is still a clock.
+        {" wtime 0", {.has_clock = true}, {}},
+        {" btime 0 binc 0 winc 100", {.winc = 100, .has_clock = true}, {}},
+        {" movetime 0", {.has_movetime = true}, {}},
+        // Values saturate into their range instead of wrapping.
+        {" wtime 4294967396 btime 99999999999999999999",
+         {.wtime = 4294967396, .btime = MAX_GO_TIME, .has_clock = true},
+         {}},
+        {" movetime -2147483648 winc -5", {.movetime = 0, .has_movetime = true}, {}},
+        {" depth 4294967297", {.depth = MAX_PLIES}, {}},
+        {" depth -3", {.depth = 1}, {}},
+        {" depth 0 mate 0", {.depth = 1, .mate = 1}, {}},
+        {" mate 2147483647", {.mate = MAX_PLIES}, {}},
+        {" movestogo -5", {}, {}},
+        {" perft 2147483647", {.perft = MAX_PLIES}, {}},
+        {" perft -9", {.perft = -1}, {}},
         {" Depth 5 DEPTH 6 infinite1", {}, {}},
         {" searchmoves e2e4 d2d4 depth 3", {}, {"e2e4", "d2d4"}},
         {" searchmoves e2e4 e2e4 d2d4 e2e4 d2d4", {}, {"e2e4", "d2d4"}},
