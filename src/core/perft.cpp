@@ -10,10 +10,11 @@
 #include "core/movegen.h"
 #include "core/output.h"
 
-uint64_t perft(board_t *board, int depth)
+uint64_t perft(board_t *board, int depth, perft_stop_t stopped)
 {
     if (depth <= 0) return 1;
     if (depth == 1) return uint64_t(count_legal_moves(board));
+    if (stopped && stopped()) return 0;
 
     movelist_t list;
     boardstack_t next;
@@ -23,19 +24,20 @@ uint64_t perft(board_t *board, int depth)
     for (const extmove_t *m = list.moves; m < end; ++m) {
         do_move_gc(board, m->move, &next, move_gives_check(board, m->move));
         assert(board_is_ok(board));
-        nodes += perft(board, depth - 1);
+        nodes += perft(board, depth - 1, stopped);
         undo_move(board, m->move);
         assert(board_is_ok(board));
     }
     return nodes;
 }
 
-void perft_report(board_t *board, int depth)
+void perft_report(board_t *board, int depth, perft_stop_t stopped)
 {
     using clock = std::chrono::steady_clock;
 
     const auto start = clock::now();
-    const uint64_t nodes = perft(board, depth);
+    const uint64_t nodes = perft(board, depth, stopped);
+    if (stopped && stopped()) return;
     const auto elapsed_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
     const uint64_t elapsed = uint64_t(elapsed_ms);

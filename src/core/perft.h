@@ -6,8 +6,13 @@
 
 #include "core/board.h"
 
-// Depths of 0 and below count the position itself: 1.
-uint64_t perft(board_t *board, int depth);
+// Asked between moves whether the count is to be abandoned.
+using perft_stop_t = bool (*)();
 
-// Counts perft(board, depth) and prints "info nodes N nps N time N" as one line.
-void perft_report(board_t *board, int depth);
+// Depths of 0 and below count the position itself: 1. When `stopped` says so,
+// the count ends early and its result means nothing.
+uint64_t perft(board_t *board, int depth, perft_stop_t stopped = nullptr);
+
+// Counts perft(board, depth) and prints "info nodes N nps N time N" as one line;
+// a count that `stopped` ends early prints nothing.
+void perft_report(board_t *board, int depth, perft_stop_t stopped = nullptr);

@@ -90,32 +90,10 @@ static void print_pv(const board_t *board, const root_move_t *first, int count, 
     fatal_error(message);
 }
 
-static void *helper_thread(void *board)
-{
-    engine_go(static_cast<board_t *>(board));
-    return nullptr;
-}
-
-// Every helper searches the same root on its own copy of the board and of the
-// state chain.
-static void start_helpers(const worker_t *main_worker)
-{
-    for (int i = 1; i < WPool.size; ++i) {
-        worker_t *w = &WPool.workers[i];
-        w->board = main_worker->board;
-        w->stack = dup_boardstack(main_worker->stack);
-        w->board.stack = w->stack;
-        w->board.worker = w;
-        w->nodes.store(0, std::memory_order_relaxed);
-        const int rc = pthread_create(&w->thread, &WorkerSettings, helper_thread, &w->board);
-        if (rc != 0) fatal_with("Unable to initialize worker thread", rc);
-    }
-}
-
 static void join_helpers()
 {
     stop_search();
-    for (int i = 1; i < WPool.size; ++i) pthread_join(WPool.workers[i].thread, nullptr);
+    wpool_wait_helpers();
 }
 
 // Waits until a search that may not answer by itself is allowed to: stop or
@@ -171,14 +149,6 @@ static void report_no_legal_move(const board_t *board)
     out_printf("info depth 0 score %s 0\n", board->stack->checkers ? "mate" : "cp");
     wait_for_release(false);
     out_write("bestmove 0000\n");
-}
-
-static void clear_histories(worker_t *worker)
-{
-    std::memset(worker->butterfly_history, 0, sizeof worker->butterfly_history);
-    std::memset(worker->continuation_history, 0, sizeof worker->continuation_history);
-    std::memset(worker->counter_moves, 0, sizeof worker->counter_moves);
-    std::memset(worker->capture_history, 0, sizeof worker->capture_history);
 }
 
 // One root search of the line pv_line inside an aspiration window that
@@ -274,9 +244,9 @@ void engine_go(board_t *board)
     const bool main_worker = worker->idx == 0;
     const int n = searchmoves_count();
 
-    // 1. perft.
+    // 1. perft, which stop and quit end without a report.
     if (SearchParams.perft) {
-        perft_report(board, SearchParams.perft);
+        perft_report(board, SearchParams.perft, search_must_stop);
         goto release;
     }
 
@@ -297,7 +267,10 @@ void engine_go(board_t *board)
         r->prev_score = r->score = -INF_SCORE;
         r->pv[0] = NO_MOVE;
     }
-    clear_histories(worker);
+    // Helpers keep what they learned through the game: clearing every helper
+    // at every search would cost the main worker's time on a loaded machine.
+    // Their tables are cleared with the pool (ucinewgame, Threads).
+    if (main_worker) worker_clear_histories(worker);
     worker->verif_plies = 0;
 
     // 5. The main worker sets the search up and starts the helpers.
@@ -310,7 +283,7 @@ void engine_go(board_t *board)
         if (SearchParams.nodes == 0) SearchParams.nodes = UINT64_MAX;
         WPool.checks = 1000;
         worker->nodes.store(0, std::memory_order_relaxed);
-        start_helpers(worker);
+        wpool_start_helpers();
     }
 
     // 6-8.

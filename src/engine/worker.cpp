@@ -1,11 +1,17 @@
 // The worker pool, the request state and the stop, quit and ponderhit handlers.
 #include "engine/worker.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "core/output.h"
+#include "engine/engine.h"
 #include "engine/params.h"
 
 worker_pool_t WPool;
@@ -26,42 +32,167 @@ bool worker_settings_init(void)
            pthread_attr_setstacksize(&WorkerSettings, WORKER_STACK_SIZE) == 0;
 }
 
+// Helpers park on HelperCond between searches; a new search_id (or the end of
+// the pool) wakes them. Both guarded by EngineMutex.
+static pthread_cond_t HelperCond = PTHREAD_COND_INITIALIZER;
+static uint64_t HelperSearchId = 0;
+static int HelpersSearching = 0;
+static bool HelpersQuit = false;
+// Helper threads started for the current pool.
+static int HelperThreads = 0;
+
+// Helpers run a little behind the main worker: when there are more threads
+// than processors, the one thread that watches the clock and answers must not
+// wait for a time slice behind its own helpers. With a processor each, nothing
+// changes.
+static void lower_priority(void)
+{
+#ifdef __linux__
+    const id_t thread = id_t(syscall(SYS_gettid));
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(nice + 5, 19));
+#endif
+}
+
+static void *helper_loop(void *arg)
+{
+    worker_t *const worker = static_cast<worker_t *>(arg);
+    lower_priority();
+
+    pthread_mutex_lock(&EngineMutex);
+    for (;;) {
+        while (!HelpersQuit && worker->search_id == HelperSearchId)
+            pthread_cond_wait(&HelperCond, &EngineMutex);
+        if (HelpersQuit) break;
+        worker->search_id = HelperSearchId;
+        pthread_mutex_unlock(&EngineMutex);
+
+        // Board does not change while a search runs: every command that sets it
+        // waits for the engine to be idle, and it stays busy until we are back.
+        worker->board = Board;
+        worker->stack = dup_boardstack(Board.stack);
+        worker->board.stack = worker->stack;
+        worker->board.worker = worker;
+        engine_go(&worker->board);
+
+        pthread_mutex_lock(&EngineMutex);
+        if (--HelpersSearching == 0) pthread_cond_broadcast(&HelperCond);
+    }
+    pthread_mutex_unlock(&EngineMutex);
+    return nullptr;
+}
+
+static void stop_helper_threads(void)
+{
+    pthread_mutex_lock(&EngineMutex);
+    HelpersQuit = true;
+    pthread_cond_broadcast(&HelperCond);
+    pthread_mutex_unlock(&EngineMutex);
+
+    for (int i = 1; i <= HelperThreads; ++i) pthread_join(WPool.workers[i].thread, nullptr);
+
+    pthread_mutex_lock(&EngineMutex);
+    HelpersQuit = false;
+    HelperThreads = 0;
+    pthread_mutex_unlock(&EngineMutex);
+}
+
 static void release_workers(void)
 {
+    stop_helper_threads();
     for (int i = 0; i < WPool.size; ++i) free(WPool.workers[i].pawn_cache);
     delete[] WPool.workers;
     WPool.workers = nullptr;
     WPool.size = 0;
 }
 
-void wpool_init(int n)
+// The worker array, or a smaller one when memory runs short (never fewer than
+// one worker, without which nothing can be searched).
+static int allocate_workers(int n)
+{
+    for (;;) {
+        WPool.workers = new (std::nothrow) worker_t[n];
+        if (WPool.workers != nullptr) return n;
+        if (n == 1) fatal_error("Unable to allocate worker pool");
+        n = (n + 1) / 2;
+    }
+}
+
+int wpool_init(int n)
 {
     release_workers();
 
-    WPool.workers = new (std::nothrow) worker_t[n];
-    if (WPool.workers == nullptr) fatal_error("Unable to allocate worker pool");
-    WPool.size = n;
-
-    for (int i = 0; i < n; ++i) {
-        worker_t *worker = &WPool.workers[i];
-        worker->idx = i;
+    n = allocate_workers(n);
+    int made = 0;
+    for (; made < n; ++made) {
+        worker_t *worker = &WPool.workers[made];
+        worker->idx = made;
         worker->stack = nullptr;
         worker->nodes.store(0, std::memory_order_relaxed);
         worker->root_moves = nullptr;
         worker->root_count = 0;
+        worker->search_id = HelperSearchId;
         worker->pawn_cache = static_cast<pawn_entry_t *>(aligned_alloc(64, PAWN_CACHE_BYTES));
-        if (worker->pawn_cache == nullptr) fatal_error("Unable to allocate pawn table");
+        if (worker->pawn_cache == nullptr) {
+            if (made == 0) fatal_error("Unable to allocate pawn table");
+            break;
+        }
     }
+    WPool.size = made;
+
+    for (int i = 1; i < WPool.size; ++i) {
+        worker_t *worker = &WPool.workers[i];
+        if (pthread_create(&worker->thread, &WorkerSettings, helper_loop, worker) != 0) {
+            // The workers without a thread are given back.
+            for (int j = i; j < WPool.size; ++j) free(WPool.workers[j].pawn_cache);
+            WPool.size = i;
+            break;
+        }
+        HelperThreads = i;
+    }
+
     wpool_reset();
     Board.worker = &WPool.workers[0];
+    return WPool.size;
+}
+
+void worker_clear_histories(worker_t *worker)
+{
+    memset(worker->butterfly_history, 0, sizeof worker->butterfly_history);
+    memset(worker->continuation_history, 0, sizeof worker->continuation_history);
+    memset(worker->counter_moves, 0, sizeof worker->counter_moves);
+    memset(worker->capture_history, 0, sizeof worker->capture_history);
 }
 
 void wpool_reset(void)
 {
-    for (int i = 0; i < WPool.size; ++i) memset(WPool.workers[i].pawn_cache, 0, PAWN_CACHE_BYTES);
+    for (int i = 0; i < WPool.size; ++i) {
+        memset(WPool.workers[i].pawn_cache, 0, PAWN_CACHE_BYTES);
+        worker_clear_histories(&WPool.workers[i]);
+    }
 }
 
 void wpool_quit(void) { release_workers(); }
+
+void wpool_start_helpers(void)
+{
+    if (WPool.size < 2) return;
+    for (int i = 1; i < WPool.size; ++i) WPool.workers[i].nodes.store(0, std::memory_order_relaxed);
+
+    pthread_mutex_lock(&EngineMutex);
+    ++HelperSearchId;
+    HelpersSearching = WPool.size - 1;
+    pthread_cond_broadcast(&HelperCond);
+    pthread_mutex_unlock(&EngineMutex);
+}
+
+void wpool_wait_helpers(void)
+{
+    pthread_mutex_lock(&EngineMutex);
+    while (HelpersSearching > 0) pthread_cond_wait(&HelperCond, &EngineMutex);
+    pthread_mutex_unlock(&EngineMutex);
+}
 
 uint64_t wpool_total_nodes(void)
 {

@@ -37,6 +37,8 @@ struct alignas(64) worker_t {
     uint64_t root_count;
     int pv_line;
     pthread_t thread;
+    // The last search this helper took part in (guarded by EngineMutex).
+    uint64_t search_id;
 };
 
 // On a line of its own: the main worker writes checks at every node, and the
@@ -76,11 +78,22 @@ inline constexpr size_t WORKER_STACK_SIZE = 4194304;
 bool worker_settings_init(void);
 
 // ---------------------------------------------------------------- pool
-// Rebuilds the pool with n workers and zeroed pawn caches; attaches Board to worker 0.
-void wpool_init(int n);
-// Zero-fills every worker's pawn cache.
+// Rebuilds the pool with n workers and zeroed pawn caches, and starts a thread
+// for every worker but the first; attaches Board to worker 0. The helper
+// threads live until the pool is rebuilt or released, parked between searches.
+// When memory or threads run short for all n, the pool keeps the workers it
+// could make (at least one) and returns their number.
+int wpool_init(int n);
+// Zero-fills every worker's pawn cache and history tables.
 void wpool_reset(void);
+void worker_clear_histories(worker_t *worker);
 void wpool_quit(void);
+
+// Sends every helper to search Board with the current limits (the main worker
+// calls it once the search is set up), and waits until all of them are back
+// from their search.
+void wpool_start_helpers(void);
+void wpool_wait_helpers(void);
 
 // Sum of the workers' node counters (an estimate while a search runs).
 uint64_t wpool_total_nodes(void);

@@ -84,7 +84,9 @@ int tt_hashfull(void)
 
 void tt_new_search(void) { TT.generation = uint8_t(TT.generation + 4); }
 
-void tt_resize(uint64_t mbsize, int clear_threads)
+// A fresh table of mbsize MiB in place of the current one; false, with no
+// table at all, when the memory cannot be had.
+static bool tt_allocate(uint64_t mbsize)
 {
     free(TT.table);
 
@@ -96,11 +98,28 @@ void tt_resize(uint64_t mbsize, int clear_threads)
     const uint64_t huge = 2 << 20;
     const uint64_t rounded = (bytes + huge - 1) / huge * huge;
     TT.table = static_cast<tt_cluster_t *>(aligned_alloc(huge, rounded));
-    if (TT.table != nullptr) madvise(TT.table, rounded, MADV_HUGEPAGE);
+    if (TT.table == nullptr) {
+        TT.cluster_count = 0;
+        return false;
+    }
+    madvise(TT.table, rounded, MADV_HUGEPAGE);
+    return true;
+}
 
-    if (TT.table == nullptr) tt_fatal("Failed to allocate hashtable", errno);
-
+void tt_resize(uint64_t mbsize, int clear_threads)
+{
+    if (!tt_allocate(mbsize)) tt_fatal("Failed to allocate hashtable", errno);
     tt_bzero(uint64_t(clear_threads));
+}
+
+uint64_t tt_resize_within(uint64_t mbsize, int clear_threads)
+{
+    for (uint64_t size = mbsize; size >= 1; size /= 2)
+        if (tt_allocate(size)) {
+            tt_bzero(uint64_t(clear_threads));
+            return size;
+        }
+    tt_fatal("Failed to allocate hashtable", ENOMEM);
 }
 
 void *tt_bzero_thread(void *slice_ptr)
@@ -121,23 +140,34 @@ void tt_bzero(uint64_t thread_count)
     }
 
     tt_slice_t *slices = static_cast<tt_slice_t *>(malloc(sizeof(tt_slice_t) * thread_count));
-
-    if (slices == nullptr) tt_fatal("Unable to zero TT", errno);
+    if (slices == nullptr) {
+        // Short of memory: one thread clears it all.
+        tt_slice_t whole = {0, TT.cluster_count, {}};
+        tt_bzero_thread(&whole);
+        return;
+    }
 
     for (uint64_t i = 0; i < thread_count; ++i) {
         slices[i].begin = i * TT.cluster_count / thread_count;
         slices[i].end = (i + 1) * TT.cluster_count / thread_count;
     }
 
-    for (uint64_t i = 1; i < thread_count; ++i) {
-        const int error = pthread_create(&slices[i].thread, nullptr, tt_bzero_thread, slices + i);
-
-        if (error != 0) tt_fatal("Unable to zero TT", error);
-    }
+    // Clearing needs little stack; a slice whose thread cannot be started is
+    // cleared here instead, so that a shortage of threads never loses the game.
+    pthread_attr_t attributes;
+    const bool small_stack =
+        pthread_attr_init(&attributes) == 0 && pthread_attr_setstacksize(&attributes, 256 * 1024) == 0;
+    uint64_t started = 1;
+    for (; started < thread_count; ++started)
+        if (pthread_create(&slices[started].thread, small_stack ? &attributes : nullptr, tt_bzero_thread,
+                           slices + started) != 0)
+            break;
+    if (small_stack) pthread_attr_destroy(&attributes);
 
     tt_bzero_thread(slices);
+    for (uint64_t i = started; i < thread_count; ++i) tt_bzero_thread(slices + i);
 
-    for (uint64_t i = 1; i < thread_count; ++i) pthread_join(slices[i].thread, nullptr);
+    for (uint64_t i = 1; i < started; ++i) pthread_join(slices[i].thread, nullptr);
 
     free(slices);
 }

@@ -96,8 +96,13 @@ void tt_new_search(void);
 // Reallocates the table to the given size and clears it with clear_threads
 // threads (the Threads option; 1 at start-up). Fatal when memory is short.
 void tt_resize(uint64_t mbsize, int clear_threads = 1);
+// The same while playing, where running short of memory must not end the game:
+// the largest table of mbsize halved as often as needed that can be had, cleared.
+// Returns its size in MiB.
+uint64_t tt_resize_within(uint64_t mbsize, int clear_threads);
 
-// Clears every entry, spreading the work over thread_count threads. Fatal on failure.
+// Clears every entry, spreading the work over thread_count threads; the share
+// of a thread that cannot be started is cleared by the caller.
 void tt_bzero(uint64_t thread_count);
 
 // One clearing thread's share: clusters begin .. end - 1.

@@ -308,14 +308,25 @@ void uci_setoption(const char *args)
 
 void on_thread_set(void *data)
 {
-    wpool_init(*static_cast<int32_t *>(data));
-    out_printf("info string set Threads to %lu\n", (unsigned long)*static_cast<int32_t *>(data));
+    int32_t *threads = static_cast<int32_t *>(data);
+    const int made = wpool_init(*threads);
+    if (made != *threads) {
+        out_printf("info string only %d of %d threads could be started\n", made, int(*threads));
+        *threads = made;
+    }
+    out_printf("info string set Threads to %lu\n", (unsigned long)*threads);
 }
 
 void on_hash_set(void *data)
 {
-    tt_resize(uint64_t(*static_cast<int32_t *>(data)), Options.threads);
-    out_printf("info string set Hash to %lu MB\n", (unsigned long)*static_cast<int32_t *>(data));
+    int32_t *hash = static_cast<int32_t *>(data);
+    const uint64_t made = tt_resize_within(uint64_t(*hash), Options.threads);
+    if (made != uint64_t(*hash)) {
+        out_printf("info string only %lu of %lu MB could be allocated for Hash\n", (unsigned long)made,
+                   (unsigned long)*hash);
+        *hash = int32_t(made);
+    }
+    out_printf("info string set Hash to %lu MB\n", (unsigned long)*hash);
 }
 
 void on_clear_hash(void *)

@@ -90,4 +90,6 @@ void uci_loop(int argc, char **argv)
     }
     if (length < 0 && errno == ENOMEM) fatal_error("Unable to allocate command line");
     free(line);
+    // The end of input means the GUI is gone: nobody waits for the rest of a search.
+    if (length < 0) uci_quit(nullptr);
 }

@@ -82,7 +82,8 @@ bool matches(const std::string &line, const std::string &pattern)
 TEST_P(GoTest, DepthOnePrintsOneInfoLineAndBestmove)
 {
     int status = -1;
-    const Lines out = run_engine(GetParam(), {"go depth 1"}, &status);
+    // As a program argument, so that the end of input does not cut the search short.
+    const Lines out = run_engine(GetParam(), {}, &status, {"go depth 1"});
     ASSERT_EQ(out.size(), 2u);
     EXPECT_TRUE(matches(
         out[0], "info depth 1 seldepth # multipv 1 score cp # nodes # nps # hashfull # time # pv move"))

@@ -87,19 +87,28 @@ TEST_P(GoCommandsTest, IsreadyIsAnsweredWhilePerftRuns)
     EXPECT_EQ(line->rfind("info nodes 119060324 nps ", 0), 0u) << *line;
 }
 
-TEST_P(GoCommandsTest, QuitDuringPerftEndsWithStatusZero)
+// A count that would outlast the universe is bounded by the ply limit, and stop,
+// quit and the end of input all end it at once, without a count line.
+TEST_P(GoCommandsTest, StopQuitAndEndOfInputEndAPerftAtOnce)
 {
-    UciProcess engine(GetParam());
-    engine.send("go perft 6");
-    engine.send("isready");
-    EXPECT_EQ(engine.read_line(), "readyok");
-    engine.send("quit");
-    engine.send("isready");
-    EXPECT_EQ(engine.wait_exit(120000), 0);
-    // The count runs to its end and nothing after the quit is answered.
-    Lines rest = engine.read_all();
-    ASSERT_EQ(rest.size(), 1u);
-    EXPECT_EQ(rest[0].rfind("info nodes 119060324 ", 0), 0u);
+    for (const char *end : {"stop", "quit", ""}) {
+        UciProcess engine(GetParam());
+        engine.send("go perft 2147483647");
+        engine.send("isready");
+        EXPECT_EQ(engine.read_line(), "readyok") << end;
+        if (*end)
+            engine.send(end);
+        else
+            engine.close_stdin();
+        if (std::string(end) == "stop") {
+            engine.send("go perft 2");
+            auto line = engine.read_line();
+            EXPECT_EQ(line.value_or("").rfind("info nodes 400 ", 0), 0u) << line.value_or("");
+            engine.send("quit");
+        }
+        EXPECT_EQ(engine.wait_exit(5000), 0) << end;
+        EXPECT_TRUE(engine.read_all().empty()) << end;
+    }
 }
 
 TEST_P(GoCommandsTest, EveryGoIsAnsweredOnceEvenWhenStoppedAtOnce)
@@ -157,7 +166,7 @@ TEST_P(GoCommandsTest, CommandsThatWaitStopAnUnboundedSearch)
 TEST_P(GoCommandsTest, CommandsThatWaitStopASearchWithoutLimits)
 {
     UciProcess engine(GetParam());
-    for (const char *go : {"go", "go wtime", "go depth 0 nodes", "go mate 3"}) {
+    for (const char *go : {"go", "go wtime", "go nodes", "go mate 3", "go perft 0"}) {
         engine.send(go);
         engine.send("position startpos");
         engine.send("isready");
@@ -182,11 +191,48 @@ TEST_P(GoCommandsTest, ProgramArgumentsDriveASearch)
     EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u);
 }
 
-TEST_P(GoCommandsTest, EndOfInputAfterGoWaitsForBestmove)
+// The end of input means the GUI is gone: a search with a limit, however far
+// away, ends at once with its bestmove, as after quit.
+TEST_P(GoCommandsTest, EndOfInputEndsASearchWithALimitAtOnce)
 {
-    int status = -1;
-    Lines out = run_engine(GetParam(), {"go depth 5"}, &status, {}, 60000);
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u);
-    EXPECT_EQ(status, 0);
+    for (const char *go : {"go depth 5", "go movetime 60000", "go nodes 100000000000",
+                           "go wtime 3600000 btime 3600000 movestogo 1", "go depth 240"}) {
+        UciProcess engine(GetParam());
+        engine.send(go);
+        engine.close_stdin();
+        EXPECT_EQ(engine.wait_exit(5000), 0) << go;
+        Lines out = engine.read_all();
+        ASSERT_FALSE(out.empty()) << go;
+        EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u) << go;
+    }
+}
+
+// Numbers from a GUI are read whole and saturated: none wraps into "no limit",
+// "at once" or a shallow search, and an empty clock is still a clock.
+TEST_P(GoCommandsTest, HostileGoValuesAreAnsweredAsTheyMean)
+{
+    UciProcess engine(GetParam());
+    // Searches that must answer by themselves, and soon.
+    for (const char *go :
+         {"go wtime 0 btime 0", "go wtime 0", "go btime 0 winc 100 binc 100",
+          "go wtime 0 btime 0 winc 1000 binc 1000", "go movetime -2147483648", "go movetime 0",
+          "go movestogo -5 wtime 1000 btime 1000", "go movestogo 2147483647 wtime 500 btime 500",
+          "go depth -7", "go depth 0", "go nodes 1 mate -1"}) {
+        engine.send(go);
+        Lines out = engine.read_until_prefix("bestmove", 3000);
+        ASSERT_FALSE(out.empty()) << go;
+    }
+    // Searches that must go on until stopped, past depth 1.
+    for (const char *go :
+         {"go movetime 4294967296", "go wtime 4294967296 btime 4294967296", "go depth 4294967297",
+          "go mate 1073741824", "go mate 2147483647 nodes 18446744073709551616"}) {
+        engine.send(go);
+        Lines out = engine.read_until_prefix("info depth 4 ", 5000);
+        ASSERT_FALSE(out.empty()) << go;
+        engine.send("stop");
+        out = engine.read_until_prefix("bestmove", 3000);
+        ASSERT_FALSE(out.empty()) << go;
+    }
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
 }
