@@ -113,6 +113,17 @@ TEST(MovegenTest, EvasionCases)
     position_t ep("8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1");
     EXPECT_TRUE(contains(legal_moves(&ep.board), create_en_passant(SQ_E4, SQ_D3)));
 
+    // En passant whose destination blocks the checking line (a set-up position,
+    // the double step cannot have given this check).
+    position_t block("8/8/8/1k6/3Pp3/8/8/4KQ2 b - d3 0 1");
+    EXPECT_TRUE(contains(generated(generate_evasions, &block.board), create_en_passant(SQ_E4, SQ_D3)));
+    EXPECT_EQ(move_texts(legal_moves(&block.board)), "b5a4 b5b4 b5a5 e4d3 b5b6 b5c6");
+    EXPECT_EQ(count_legal_moves(&block.board), 6);
+    // The same block, but the capture opens the rank onto the king.
+    position_t pinned("8/8/8/8/2kPp2R/8/8/4KB2 b - d3 0 1");
+    EXPECT_FALSE(contains(legal_moves(&pinned.board), create_en_passant(SQ_E4, SQ_D3)));
+    EXPECT_EQ(count_legal_moves(&pinned.board), int(legal_moves(&pinned.board).size()));
+
     // En passant that cannot help against a discovered check is not generated.
     position_t discovered("8/8/7k/8/3Pp3/8/8/2B1K3 b - d3 0 1");
     EXPECT_FALSE(contains(generated(generate_evasions, &discovered.board), create_en_passant(SQ_E4, SQ_D3)));
