@@ -268,9 +268,18 @@ TEST(MovegenTest, CastlingLegality)
         {"5r1k/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, create_castling(SQ_E1, SQ_A1), true},
         {"1r2k3/8/8/8/8/8/8/R3K3 w Q - 0 1", false, create_castling(SQ_E1, SQ_A1), true},
         {"2r1k3/8/8/8/8/8/8/R3K3 w Q - 0 1", false, create_castling(SQ_E1, SQ_A1), false},
-        // Chess960: the castling rook shields the king's square from a queen.
+        // The castling rook shields the king's square from a queen, with Chess960
+        // squares in either mode.
         {"4k3/8/8/8/8/8/8/qRK5 w B - 0 1", true, create_castling(SQ_C1, SQ_B1), false},
+        {"4k3/8/8/8/8/8/8/qRK5 w B - 0 1", false, create_castling(SQ_C1, SQ_B1), false},
         {"4k3/8/8/8/8/8/8/1RK5 w B - 0 1", true, create_castling(SQ_C1, SQ_B1), true},
+        {"4k3/8/8/8/8/8/8/1RK5 w B - 0 1", false, create_castling(SQ_C1, SQ_B1), true},
+        {"4k3/8/8/8/8/8/8/qR4KR w KQ - 0 1", false, create_castling(SQ_G1, SQ_B1), false},
+        {"4k3/8/8/8/8/8/8/qR4KR w KQ - 0 1", true, create_castling(SQ_G1, SQ_B1), false},
+        {"4k3/8/8/8/8/8/8/qR4KR w KQ - 0 1", false, create_castling(SQ_G1, SQ_H1), true},
+        {"4k3/8/8/8/8/8/8/1R4KR w KQ - 0 1", false, create_castling(SQ_G1, SQ_B1), true},
+        {"1r4k1/8/8/8/8/8/8/4K3 b q - 0 1", false, create_castling(SQ_G8, SQ_B8), true},
+        {"Qr4k1/8/8/8/8/8/8/4K3 b q - 0 1", false, create_castling(SQ_G8, SQ_B8), false},
         // Chess960: king already on its destination, rook crossing an attacked square.
         {"5r1k/8/8/8/8/8/8/R5KR w HA - 0 1", true, create_castling(SQ_G1, SQ_H1), true},
         // Chess960: the king's one step is attacked; only the rook's destination is.
