@@ -142,11 +142,14 @@ static void print_bestmove(board_t *board, const root_move_t *best)
     out_write(std::string_view(line, size_t(len)));
 }
 
-// Checkmate, stalemate, or no legal move among searchmoves. The info line goes
+// Checkmate, stalemate, or no position to search. The info line goes
 // out at once; bestmove waits while the GUI still expects the search to run.
 static void report_no_legal_move(const board_t *board)
 {
-    out_printf("info depth 0 score %s 0\n", board->stack->checkers ? "mate" : "cp");
+    if (!EngineRefusal.empty())
+        out_write("info string " + EngineRefusal + "\n");
+    else
+        out_printf("info depth 0 score %s 0\n", board->stack->checkers ? "mate" : "cp");
     wait_for_release(false);
     out_write("bestmove 0000\n");
 }

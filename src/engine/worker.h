@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <pthread.h>
+#include <string>
 
 #include "core/board.h"
 #include "core/types.h"
@@ -69,6 +70,10 @@ extern bool EngineGoPending;
 // recorded when it takes the request, since the search rewrites some limits.
 // Guarded by EngineMutex.
 extern bool EngineSearchLimited;
+// Why the posted go has no position to search (the GUI's last position was
+// refused), or empty; such a go is answered with that reason and no move.
+// Written by go under EngineMutex while the engine is idle.
+extern std::string EngineRefusal;
 
 // Attributes of every searching thread: 4 MiB stacks.
 extern pthread_attr_t WorkerSettings;

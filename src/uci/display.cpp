@@ -9,6 +9,7 @@
 #include "engine/worker.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
+#include "uci/position.h"
 
 namespace {
 
@@ -50,4 +51,11 @@ std::string display_report(const board_t *board)
     return text;
 }
 
-void uci_d(const char *) { out_write(display_report(&Board)); }
+void uci_d(const char *)
+{
+    if (const char *refusal = position_refusal())
+        out_write(std::string("info string no position to show, the last one was refused: ") + refusal +
+                  "\n");
+    else
+        out_write(display_report(&Board));
+}

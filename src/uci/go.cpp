@@ -11,6 +11,7 @@
 #include "engine/params.h"
 #include "engine/timeman.h"
 #include "engine/worker.h"
+#include "uci/position.h"
 #include "uci/uci.h"
 
 // A whole decimal token as a 64-bit number, saturated at the ends of the range;
@@ -126,6 +127,14 @@ void uci_go(const char *args)
     SearchMoves.last = generate_all(SearchMoves.moves, &Board);
     go_parse(args, &SearchParams, &SearchMoves);
     SearchParams.received = received;
+    // A refused position gets no move, answered by the engine thread so that an
+    // infinite or ponder go still waits for stop or ponderhit.
+    EngineRefusal.clear();
+    if (const char *refusal = position_refusal()) {
+        EngineRefusal = std::string("no position to search, the last one was refused: ") + refusal;
+        SearchMoves.last = SearchMoves.moves;
+        SearchParams.perft = 0;
+    }
 
     EngineGoPending = true;
     EngineMode = MODE_BUSY;

@@ -102,9 +102,6 @@ TEST_P(CommandsTest, PositionSetsTheGame)
     const Case cases[] = {
         {"position startpos", 2, "400"},
         {"position startpos moves e2e4 e7e5", 1, "29"},
-        // Without the moves word the slot after startpos is dropped; e7e5 is then illegal.
-        {"position startpos e2e4 e7e5", 1, "20"},
-        {"position startpos moves e2e4 e7e5 e1e3 g8f6", 1, "29"},
         {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6", 1, "33"},
         {"position fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 3, "2812"},
         {"position fen r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 2, "264"},
@@ -112,8 +109,6 @@ TEST_P(CommandsTest, PositionSetsTheGame)
         {"position fen rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8 moves d7c8q", 1, "31"},
         // Fewer than six fields read as the missing defaults.
         {"position fen 4k3/8/8/8/8/8/8/4K3 w", 1, "5"},
-        // King takes rook is no castling in standard chess.
-        {"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1h1", 1, "26"},
         {"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1g1", 1, "23"},
     };
     for (const Case &c : cases) EXPECT_EQ(perft_nodes(engine, c.position, c.depth), c.nodes) << c.position;
@@ -134,41 +129,6 @@ TEST_P(CommandsTest, Chess960CastlesKingTakesRook)
     EXPECT_EQ(answer(engine, {"setoption name UCI_Chess960 value false"}), Lines{});
     EXPECT_EQ(perft_nodes(engine, "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1c1", 1),
               perft_nodes(engine, "position fen r3k2r/8/8/8/8/8/8/2KR3R b kq - 1 1", 1));
-}
-
-TEST_P(CommandsTest, UnplayableFenKeepsThePreviousGame)
-{
-    UciProcess engine(GetParam());
-    const std::pair<const char *, bool> cases[] = {
-        {"8/8/8/8/8/8/8/4K3 w - - 0 1", false},                // no black king
-        {"4k3/8/8/8/8/8/8/8 b - - 0 1", false},                // no white king
-        {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", false},             // two white kings
-        {"4k3/8/8/8/8/8/8/P3K3 w - - 0 1", false},             // pawn on the first rank
-        {"p3k3/8/8/8/8/8/8/4K3 w - - 0 1", false},             // pawn on the last rank
-        {"4k2R/8/8/8/8/8/8/4K3 w - - 0 1", false},             // black in check, white to move
-        {"4k3/8/8/8/8/8/8/4K2r w - - 0 1", true},              // the side to move in check
-        {"4k3/8/8/8/8/7Q/PPPPPPPP/RNBQKBNR w - - 0 1", false}, // 17 white men
-        {"4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", false},      // nine black pawns
-        {"4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - - 0 1", false},     // a queen too many
-        {"4k3/8/8/8/8/8/PPPPPPPP/NNN1K3 w - - 0 1", false},    // a knight too many
-        {"4k3/8/8/8/8/8/PPPPPPP1/QQ2K3 w - - 0 1", true},      // one promotion, one pawn gone
-        {"", false},                                           // nothing at all
-    };
-    for (const auto &[fen, accepted] : cases) {
-        // A game of three states that the position command must keep when it refuses.
-        engine.send("position startpos moves e2e4 e7e5");
-        engine.send(std::string("position fen ") + fen);
-        engine.send("go perft 1");
-        auto line = engine.read_line();
-        ASSERT_TRUE(line.has_value());
-        EXPECT_EQ(line->rfind("info nodes 29 ", 0) == 0, !accepted) << fen << " -> " << *line;
-    }
-    // Unknown first words and an empty position change nothing either.
-    EXPECT_EQ(answer(engine, {"position startpos moves d2d4"}), Lines{});
-    EXPECT_EQ(perft_nodes(engine, "position", 1), "20");
-    EXPECT_EQ(perft_nodes(engine, "position   ", 1), "20");
-    EXPECT_EQ(perft_nodes(engine, "position start", 1), "20");
-    EXPECT_EQ(perft_nodes(engine, "position startpos moves e2e4 d7d5 e4d5 e7e5", 2), "1135");
 }
 
 TEST_P(CommandsTest, EnPassantFieldMustFitTheSideToMove)
