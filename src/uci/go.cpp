@@ -48,7 +48,8 @@ static void read_searchmoves(char **cursor, movelist_t *searchmoves)
         for (const extmove_t *m = searchmoves->moves; m < last; ++m) repeated |= m->move == move;
         if (!repeated) *last++ = {move, 0};
     }
-    searchmoves->last = last;
+    // No legal move in the list restricts nothing: every move is searched.
+    if (last != searchmoves->moves) searchmoves->last = last;
 }
 
 // Every value keyword takes the next token; a token that is no number leaves
