@@ -63,7 +63,16 @@ TEST_P(CommandsTest, SetoptionAnswers)
         {{"setoption name Hash value 64"}, {"info string set Hash to 64 MB"}},
         {{"setoption name Hash value 33554433"}, {"info string set Hash to 64 MB"}},
         {{"setoption name  Hash   value 2"}, {"info string set Hash to 2 MB"}},
-        {{"setoption name hash value 64", "setoption name HASH value 8"}, {}},
+        // Names in any case; a value that is not one whole number leaves the
+        // option as it was, and the callback still reports it.
+        {{"setoption name hash value 64", "setoption name HASH value 8"},
+         {"info string set Hash to 64 MB", "info string set Hash to 8 MB"}},
+        {{"setoption name Hash value 64MB"}, {"info string set Hash to 8 MB"}},
+        {{"setoption name Hash value99"}, {}},
+        {{"setoption name Hash value 9 9"}, {"info string set Hash to 8 MB"}},
+        {{"setoption name threads value 3x"}, {"info string set Threads to 1"}},
+        {{"setoption name THREADS value 3"}, {"info string set Threads to 3"}},
+        {{"setoption name clear hash"}, {"info string cleared hash"}},
         {{"setoption name Clear Hash"}, {"info string cleared hash"}},
         {{"setoption name Clear   Hash value now\r"}, {"info string cleared hash"}},
         {{"setoption name Threads value 4"}, {"info string set Threads to 4"}},
