@@ -32,6 +32,27 @@ TEST(BenchText, ArgumentReachesGoAsItCame)
     EXPECT_EQ(bench_go_text(long_argument.c_str()), expected);
 }
 
+TEST(BenchText, DepthMustBeOneToThePlyLimit)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {nullptr, true},
+        {"", true},
+        {"foo 5", true},
+        {"0", true},
+        {"1", true},
+        {"240", true},
+        {" 13 \n", true},
+        {"241", false},
+        {"300", false},
+        {"-1", false},
+        {"-0", true},
+        {"12x", true},
+        {"99999999999999999999", false},
+    };
+    for (const auto &[args, valid] : cases)
+        EXPECT_EQ(bench_depth_valid(args), valid) << (args ? args : "null");
+}
+
 TEST(BenchText, EveryPositionIsAccepted)
 {
     engine_setup();
@@ -95,6 +116,21 @@ TEST_P(BenchTest, ShallowBenchIsRepeatableAsACommand)
     // The last bench position stays set.
     engine.send("go perft 1");
     EXPECT_EQ(engine.read_line().value_or("").rfind("info nodes 38 ", 0), 0u);
+}
+
+// Out of range, the searches would have no depth limit and each would be ended
+// at once by the next position: bench refuses and searches nothing.
+TEST_P(BenchTest, DepthOutOfRangeIsRefused)
+{
+    int status = -1;
+    const Lines out = run_engine(
+        GetParam(), {"bench -1", "bench 300", "bench  99999999999999999999 x", "isready"}, &status);
+    EXPECT_EQ(out,
+              (Lines{"info string bench refused: depth -1 is not 1 to 240 (none for 13)",
+                     "info string bench refused: depth 300 is not 1 to 240 (none for 13)",
+                     "info string bench refused: depth 99999999999999999999 is not 1 to 240 (none for 13)",
+                     "readyok"}));
+    EXPECT_EQ(status, 0);
 }
 
 TEST(BenchSignature, BothProgramsMatchTheRecordedCount)
