@@ -140,6 +140,53 @@ TEST_P(CommandsTest, Chess960CastlesKingTakesRook)
               perft_nodes(engine, "position fen r3k2r/8/8/8/8/8/8/2KR3R b kq - 1 1", 1));
 }
 
+// Positions that only a FEN can set up: an en passant capture that blocks a
+// check, and kings and castling rooks on Chess960 squares in either mode.
+TEST_P(CommandsTest, SetUpPositionsPlayAndWriteTheirSpecialMoves)
+{
+    UciProcess engine(GetParam());
+    const auto fen_after = [&](const std::string &position) {
+        for (const std::string &line : answer(engine, {position, "d"}))
+            if (line.rfind("FEN: ", 0) == 0) return line.substr(5);
+        return std::string("no board");
+    };
+    const std::string block = "position fen 8/8/8/1k6/3Pp3/8/8/4KQ2 b - d3 0 1";
+    EXPECT_EQ(perft_nodes(engine, block, 1), "6");
+    EXPECT_EQ(perft_nodes(engine, block, 2), "121");
+    EXPECT_EQ(fen_after(block + " moves e4d3 f1d3 b5a5"), "8/8/8/k7/8/3Q4/8/4K3 w - - 1 3");
+
+    for (const char *mode : {"false", "true"}) {
+        SCOPED_TRACE(std::string("UCI_Chess960 ") + mode);
+        EXPECT_EQ(answer(engine, {std::string("setoption name UCI_Chess960 value ") + mode}), Lines{});
+        // Queen-side castling would take the b1 rook off the queen's line to c1.
+        const std::string shielded = "position fen 4k3/8/8/8/8/8/8/qR4KR w KQ - 0 1";
+        EXPECT_EQ(perft_nodes(engine, shielded, 1), "17");
+        for (const char *castling : {"g1b1", "g1c1"})
+            EXPECT_EQ(answer(engine, {shielded + " moves " + castling}),
+                      Lines{std::string("info string position refused: illegal move ") + castling +
+                            " (move 1 of the list)"});
+        EXPECT_EQ(fen_after("position fen 4k3/8/8/8/8/8/8/1R4KR w KQ - 0 1 moves g1b1"),
+                  "4k3/8/8/8/8/8/8/2KR3R b - - 1 1");
+
+        // A king beside its rook, or on its castled square: castling is king takes
+        // rook, the one-square text is the king's step.
+        const std::string beside = "position fen 4k3/8/8/8/8/8/8/RK6 w Q - 0 1";
+        EXPECT_EQ(fen_after(beside + " moves b1a1"), "4k3/8/8/8/8/8/8/2KR4 b - - 1 1");
+        EXPECT_EQ(fen_after(beside + " moves b1c1"), "4k3/8/8/8/8/8/8/R1K5 b - - 1 1");
+        engine.send(beside);
+        engine.send("go depth 1 searchmoves b1a1");
+        EXPECT_EQ(engine.read_until_prefix("bestmove ").back(), "bestmove b1a1");
+        engine.send("position fen 6k1/8/8/8/8/8/8/6KR w K - 0 1");
+        engine.send("go depth 1 searchmoves g1h1");
+        EXPECT_EQ(engine.read_until_prefix("bestmove ").back(), "bestmove g1h1");
+    }
+    // Standard positions read and write as before.
+    EXPECT_EQ(answer(engine, {"setoption name UCI_Chess960 value false"}), Lines{});
+    engine.send("position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    engine.send("go depth 1 searchmoves e1c1");
+    EXPECT_EQ(engine.read_until_prefix("bestmove ").back(), "bestmove e1c1");
+}
+
 TEST_P(CommandsTest, EnPassantFieldMustFitTheSideToMove)
 {
     UciProcess engine(GetParam());
