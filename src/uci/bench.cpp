@@ -83,7 +83,16 @@ bool bench_depth_valid(const char *args)
 
 std::string bench_go_text(const char *args)
 {
-    return std::string("depth ") + (leading_number(args) != 0 ? args : BENCH_DEFAULT_DEPTH);
+    const long depth = leading_number(args);
+    if (depth == 0) return std::string("depth ") + BENCH_DEFAULT_DEPTH;
+
+    // go reads only whole numbers: "12x" goes as 12, and the words after the
+    // first one follow as they came.
+    const std::string_view text(args);
+    const size_t first = text.find_first_not_of(Delimiters);
+    const size_t rest = text.find_first_of(Delimiters, first);
+    return "depth " + std::to_string(depth) +
+           std::string(rest == std::string_view::npos ? "" : text.substr(rest));
 }
 
 bench_report_t bench_run(const char *args)

@@ -13,12 +13,12 @@
 
 using Lines = std::vector<std::string>;
 
-TEST(BenchText, ArgumentReachesGoAsItCame)
+TEST(BenchText, DepthAndTheRestOfTheArgumentReachGo)
 {
     const std::pair<const char *, std::string> cases[] = {
         {nullptr, "depth 13"}, {"", "depth 13"},     {"0", "depth 13"},
-        {"foo 5", "depth 13"}, {"5\n", "depth 5\n"}, {"  7 infinite", "depth   7 infinite"},
-        {"-3", "depth -3"},    {"12x", "depth 12x"},
+        {"foo 5", "depth 13"}, {"5\n", "depth 5\n"}, {"  7  infinite", "depth 7  infinite"},
+        {"-3", "depth -3"},    {"12x", "depth 12"},  {"+8 x", "depth 8 x"},
     };
     for (const auto &[args, expected] : cases)
         EXPECT_EQ(bench_go_text(args), expected) << (args ? args : "null");
@@ -111,8 +111,12 @@ TEST_P(BenchTest, ShallowBenchIsRepeatableAsACommand)
     const uint64_t first = check_bench_output(engine.read_until_prefix("NPS:", 120000));
     engine.send("bench   3 ");
     const uint64_t second = check_bench_output(engine.read_until_prefix("NPS:", 120000));
+    // Text after the digits does not cost the depth limit.
+    engine.send("bench 3x");
+    const uint64_t third = check_bench_output(engine.read_until_prefix("NPS:", 120000));
     EXPECT_GT(first, 0u);
     EXPECT_EQ(first, second);
+    EXPECT_EQ(first, third);
     // The last bench position stays set.
     engine.send("go perft 1");
     EXPECT_EQ(engine.read_line().value_or("").rfind("info nodes 38 ", 0), 0u);
