@@ -160,6 +160,40 @@ TEST_P(GoTest, StalemateAndPerpetualCheckAreDraws)
     }
 }
 
+TEST_P(GoTest, RootDrawnByRuleIsStillSearched)
+{
+    // The game goes on until someone claims the draw; below the root the rules
+    // count, and a mate still beats the fifty-move draw.
+    struct Case {
+        std::string position;
+        std::set<std::string> bestmoves;
+        std::set<std::string> scores;
+    };
+    const std::set<std::string> draw = {"cp -1", "cp 0", "cp 1"};
+    const std::string shuffle = " moves g1h1 g8h8 h1g1 h8g8 g1h1 g8h8 h1g1 h8g8";
+    const Case cases[] = {
+        {"fen 7k/5Q2/6K1/8/8/8/8/8 w - - 100 120", {"f7g7"}, {"mate 1"}},
+        {"fen 7k/5Q2/6K1/8/8/8/8/8 w - - 150 120", {"f7g7"}, {"mate 1"}},
+        // Lost on the board, but every move ends the fifty moves.
+        {"fen 6k1/8/8/8/8/2q5/1r6/6K1 w - - 100 80", {"g1f1", "g1h1"}, draw},
+        // The third occurrence of the root.
+        {"fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1" + shuffle, {"d1d8"}, {"mate 1"}},
+        // Lost on the board, White moves into a position that stood twice.
+        {"fen 6k1/8/8/8/8/2q5/1r6/6K1 w - - 0 1" + shuffle, {"g1h1"}, draw},
+    };
+    UciProcess engine(GetParam());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.position);
+        const Lines out = search(engine, c.position, "depth 10");
+        const Lines infos = pv_lines(out);
+        ASSERT_FALSE(infos.empty());
+        EXPECT_EQ(field(infos.back(), "depth"), "10");
+        EXPECT_EQ(field(infos.back(), "pv"), field(out.back(), "bestmove"));
+        EXPECT_EQ(c.scores.count(score(infos.back())), 1u) << infos.back();
+        EXPECT_EQ(c.bestmoves.count(field(out.back(), "bestmove")), 1u) << out.back();
+    }
+}
+
 TEST_P(GoTest, SearchmovesRestrictsTheRoot)
 {
     UciProcess engine(GetParam());
