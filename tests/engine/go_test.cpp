@@ -232,6 +232,34 @@ TEST_P(GoTest, MultiPvPrintsOneLinePerMoveInScoreOrder)
     EXPECT_EQ(number(few.back(), "multipv"), 15);
 }
 
+TEST_P(GoTest, BestmoveIsTheTopLineReportedLast)
+{
+    // Node limits stop the search anywhere in an iteration, also inside the
+    // first of several lines; what is played must be what the GUI was shown.
+    struct Case {
+        int multipv;
+        int threads;
+    };
+    const Case cases[] = {{1, 1}, {3, 1}, {2, 2}, {3, 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("MultiPV " + std::to_string(c.multipv) + ", Threads " + std::to_string(c.threads));
+        UciProcess engine(GetParam());
+        engine.send("setoption name Threads value " + std::to_string(c.threads));
+        engine.send("setoption name MultiPV value " + std::to_string(c.multipv));
+        for (int nodes = 25000; nodes <= 350000; nodes += 25000) {
+            engine.send("ucinewgame");
+            const Lines out =
+                search(engine, "fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+                       "nodes " + std::to_string(nodes));
+            ASSERT_FALSE(out.empty()) << nodes;
+            std::string top;
+            for (const std::string &line : pv_lines(out))
+                if (field(line, "multipv") == "1") top = field(line, "pv");
+            EXPECT_EQ(field(out.back(), "bestmove"), top) << "nodes " << nodes;
+        }
+    }
+}
+
 TEST_P(GoTest, NodeLimitStopsNearTheLimit)
 {
     UciProcess engine(GetParam());
