@@ -124,13 +124,15 @@ static void join_helpers()
 }
 
 // Waits until a search that may not answer by itself is allowed to: stop or
-// quit, or ponderhit for a ponder search. The main worker keeps its node and
-// time limits running meanwhile.
+// quit, or ponderhit for a ponder search, also one that a limit has ended. The
+// main worker keeps its node and time limits running meanwhile.
 static void wait_for_release(bool main_worker)
 {
     if (!SearchParams.infinite && !SearchParams.ponder) return;
     const timespec pause = {0, 500000};
-    while (!search_must_stop()) {
+    for (;;) {
+        const int send = EngineSend.load(std::memory_order_relaxed);
+        if (send == SEND_STOP || send == SEND_QUIT) return;
         if (SearchParams.ponder && EnginePonderhit.load(std::memory_order_relaxed)) return;
         if (main_worker) check_time();
         nanosleep(&pause, nullptr);

@@ -315,6 +315,51 @@ TEST_P(GoTest, InfiniteAndPonderWaitForStopOrPonderhit)
     EXPECT_FALSE(engine.read_until_prefix("bestmove").empty());
 }
 
+TEST_P(GoTest, PonderLimitHoldsTheAnswerUntilPonderhitOrStop)
+{
+    // A limit reached before ponderhit ends the search, but bestmove waits for
+    // ponderhit or stop, and then comes at once, with nothing searched after.
+    struct Case {
+        const char *go;
+        int threads;
+        const char *release;
+        int node_limit;
+    };
+    const Case cases[] = {
+        {"ponder movetime 300", 1, "ponderhit", 0},
+        {"ponder movetime 300", 3, "stop", 0},
+        {"ponder nodes 5000", 1, "stop", 5000},
+        {"ponder nodes 5000", 3, "ponderhit", 5000},
+        {"ponder wtime 60000 btime 60000 nodes 5000", 1, "ponderhit", 5000},
+        {"ponder depth 3", 2, "ponderhit", 0},
+    };
+    UciProcess engine(GetParam());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.go) + ", Threads " + std::to_string(c.threads) + ", " + c.release);
+        engine.send("setoption name Threads value " + std::to_string(c.threads));
+        engine.send("position startpos moves e2e4");
+        engine.send(std::string("go ") + c.go);
+
+        // Read until the engine has been silent for a while, well past the limit.
+        Lines before;
+        while (auto line = engine.read_line(700)) before.push_back(*line);
+        EXPECT_TRUE(std::none_of(before.begin(), before.end(), is_bestmove));
+        const Lines infos = pv_lines(before);
+        ASSERT_FALSE(infos.empty());
+        // The search ended there (helpers add nodes between two checks of the limit).
+        if (c.node_limit && c.threads == 1) {
+            EXPECT_LE(number(infos.back(), "nodes"), c.node_limit + 3000);
+        }
+
+        engine.send(c.release);
+        const auto answer = engine.read_line();
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_TRUE(is_bestmove(*answer)) << *answer;
+        engine.send("isready");
+        EXPECT_EQ(engine.read_line(), "readyok");
+    }
+}
+
 TEST_P(GoTest, CommandsDuringAnEndlessSearchStopItFirst)
 {
     UciProcess engine(GetParam());
