@@ -54,7 +54,9 @@ extern worker_pool_t WPool;
 
 // ---------------------------------------------------------------- request state
 enum : int { MODE_IDLE = 0, MODE_BUSY = 1 };
-enum : int { SEND_NONE = 0, SEND_GO = 1, SEND_STOP = 2, SEND_QUIT = 3 };
+// SEND_PONDER_DONE: a limit reached while pondering. The workers end as on a
+// stop, but the answer waits for ponderhit or stop, as the GUI expects none before.
+enum : int { SEND_NONE = 0, SEND_GO = 1, SEND_STOP = 2, SEND_QUIT = 3, SEND_PONDER_DONE = 4 };
 
 extern pthread_mutex_t EngineMutex;
 extern pthread_cond_t EngineCond;
