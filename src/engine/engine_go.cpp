@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/rootmove.h"
+#include "engine/strength.h"
 #include "engine/timeman.h"
 #include "engine/worker.h"
 #include "search/history.h"
@@ -234,6 +235,32 @@ static bool search_line(board_t *board, worker_t *worker, searchstack_t *stack, 
     }
 }
 
+// The lines of the last completed iteration, among which a limited strength
+// chooses its move. Only the main worker keeps them.
+static root_move_t StrengthLines[STRENGTH_LINES];
+static int StrengthLineCount = 0;
+
+// A limited strength keeps the lines of each completed iteration, and starts
+// no new one once half its budget is spent: the next would hardly be finished,
+// and only finished ones count.
+static bool strength_iteration_done(const worker_t *worker, int line_count)
+{
+    StrengthLineCount = std::min(line_count, STRENGTH_LINES);
+    std::memcpy(StrengthLines, worker->root_moves, sizeof(root_move_t) * size_t(StrengthLineCount));
+    return wpool_total_nodes() >= strength_node_budget(SearchParams.strength_elo) / 2;
+}
+
+// The line to play: the search's own best line, or for a limited strength one
+// of the last completed iteration's (the first iteration stopped, its best).
+static const root_move_t *played_line(const board_t *board, const worker_t *worker)
+{
+    if (SearchParams.strength_elo == 0 || StrengthLineCount == 0) return &worker->root_moves[0];
+    score_t scores[STRENGTH_LINES];
+    for (int i = 0; i < StrengthLineCount; ++i) scores[i] = StrengthLines[i].prev_score;
+    const uint64_t random = strength_random(board->stack->board_key);
+    return &StrengthLines[strength_pick(scores, StrengthLineCount, SearchParams.strength_elo, random)];
+}
+
 static void iterative_deepening(board_t *board, worker_t *worker, int line_count)
 {
     root_move_t *const root_moves = worker->root_moves;
@@ -241,7 +268,10 @@ static void iterative_deepening(board_t *board, worker_t *worker, int line_count
     // Entries 0 and 1 are the look-back records of the root.
     searchstack_t stack[256];
 
-    if (worker->idx == 0) ReportedMove = NO_MOVE;
+    if (worker->idx == 0) {
+        ReportedMove = NO_MOVE;
+        StrengthLineCount = 0;
+    }
     for (int iteration = 0;;) {
         std::memset(stack, 0, sizeof stack);
         bool stopped = false;
@@ -258,6 +288,7 @@ static void iterative_deepening(board_t *board, worker_t *worker, int line_count
         const bool mate_found =
             SearchParams.mate != 0 && root_moves[0].prev_score >= MATE - 2 * SearchParams.mate;
         if (worker->idx == 0) {
+            if (SearchParams.strength_elo && strength_iteration_done(worker, line_count)) return;
             if (Timeman.mode == TM_CLOCK) timeman_update(board);
             if (timeman_time_is_up() || mate_found || ++iteration == SearchParams.depth) return;
         } else {
@@ -311,20 +342,26 @@ void engine_go(board_t *board)
         // negative limit, and deeper than the ply limit means nothing.
         if (SearchParams.depth <= 0 || SearchParams.depth > MAX_PLIES) SearchParams.depth = MAX_PLIES;
         if (SearchParams.nodes == 0) SearchParams.nodes = UINT64_MAX;
+        if (SearchParams.strength_elo)
+            SearchParams.nodes =
+                std::min(SearchParams.nodes, strength_node_budget(SearchParams.strength_elo));
         WPool.checks = 1000;
         worker->nodes.store(0, std::memory_order_relaxed);
         wpool_start_helpers();
     }
 
-    // 6-8.
-    iterative_deepening(board, worker, std::min(n, int(Options.multi_pv)));
+    // 6-8. A limited strength searches enough lines to choose from.
+    iterative_deepening(board, worker,
+                        std::min(n, SearchParams.strength_elo
+                                        ? std::max(int(Options.multi_pv), STRENGTH_LINES)
+                                        : int(Options.multi_pv)));
 
     // 9.
     wait_for_release(main_worker);
 
     // 11. The main worker's own result, then the helpers end.
     if (main_worker) {
-        print_bestmove(board, &worker->root_moves[0]);
+        print_bestmove(board, played_line(board, worker));
         join_helpers();
     }
 

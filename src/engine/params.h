@@ -30,6 +30,8 @@ struct goparams_t {
     // When go was read (milliseconds of chess_clock), or 0: the time the engine
     // spends before the search starts counts against its clock too.
     int64_t received;
+    // The UCI_Elo of a limited strength, or 0 for the engine's full strength.
+    int strength_elo;
 };
 
 extern goparams_t SearchParams;

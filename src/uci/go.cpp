@@ -11,6 +11,7 @@
 #include "engine/params.h"
 #include "engine/timeman.h"
 #include "engine/worker.h"
+#include "uci/option.h"
 #include "uci/position.h"
 #include "uci/uci.h"
 
@@ -128,6 +129,7 @@ void uci_go(const char *args)
     SearchMoves.last = generate_all(SearchMoves.moves, &Board);
     go_parse(args, &SearchParams, &SearchMoves);
     SearchParams.received = received;
+    SearchParams.strength_elo = Options.limit_strength ? int(Options.uci_elo) : 0;
     // A refused position gets no move, answered by the engine thread so that an
     // infinite or ponder go still waits for stop or ponderhit.
     EngineRefusal.clear();

@@ -11,12 +11,13 @@
 #include <strings.h>
 
 #include "core/output.h"
+#include "engine/strength.h"
 #include "engine/worker.h"
 #include "search/tt.h"
 #include "uci/uci.h"
 
 optionlist_t OptionList;
-options_t Options = {1, 16, 100, 1, false, false};
+options_t Options = {1, 16, 100, 1, false, false, false, STRENGTH_MIN_ELO};
 
 void option_allocation_failure(void) { fatal_error("Unable to allocate option table"); }
 
@@ -390,6 +391,8 @@ void init_option_list(void)
     add_option_spin_int("MultiPV", &Options.multi_pv, 1, 500, nullptr);
     add_option_check("UCI_Chess960", &Options.chess960, nullptr);
     add_option_check("Ponder", &Options.ponder, nullptr);
+    add_option_check("UCI_LimitStrength", &Options.limit_strength, nullptr);
+    add_option_spin_int("UCI_Elo", &Options.uci_elo, STRENGTH_MIN_ELO, STRENGTH_MAX_ELO, nullptr);
     add_option_button("Clear Hash", on_clear_hash);
 }
 
@@ -427,4 +430,5 @@ void uci_ucinewgame(const char *)
     wait_search_end();
     tt_bzero(uint64_t(Options.threads));
     wpool_reset();
+    strength_new_game();
 }

@@ -44,6 +44,8 @@ struct options_t {
     int32_t multi_pv;
     bool chess960;
     bool ponder;
+    bool limit_strength;
+    int32_t uci_elo;
 };
 
 extern optionlist_t OptionList;

@@ -44,6 +44,8 @@ TEST_P(CommandsTest, UciAnswerIsExact)
         "option name Ponder type check default false",
         "option name Threads type spin default 1 min 1 max 256",
         "option name UCI_Chess960 type check default false",
+        "option name UCI_Elo type spin default 1350 min 1350 max 2850",
+        "option name UCI_LimitStrength type check default false",
         "uciok",
     };
     EXPECT_EQ(answer(engine, {"uci"}), expected);

@@ -21,7 +21,7 @@ class OptionsTest : public ::testing::Test {
     void TearDown() override
     {
         output = testing::internal::GetCapturedStdout();
-        Options = {1, 16, 100, 1, false, false};
+        Options = {1, 16, 100, 1, false, false, false, 1350};
     }
     std::string output;
 };

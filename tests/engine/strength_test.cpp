@@ -1,0 +1,104 @@
+// The limited strength's levels and its choice among the searched lines.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "engine/strength.h"
+
+namespace {
+
+// The random numbers of evenly spread fractions of [0, 1).
+uint64_t random_at(double fraction) { return uint64_t(fraction * 0x1p64); }
+
+// How often each line is picked over evenly spread random numbers.
+std::array<int, STRENGTH_LINES> pick_counts(const score_t *scores, int count, int elo)
+{
+    std::array<int, STRENGTH_LINES> counts{};
+    for (int i = 0; i < 1000; ++i) ++counts[size_t(strength_pick(scores, count, elo, random_at(i / 1000.0)))];
+    return counts;
+}
+
+} // namespace
+
+// More Elo never buys fewer nodes or a wider error, and the scale ends at its ends.
+TEST(StrengthTest, LevelsRiseSteadilyWithElo)
+{
+    for (int elo = STRENGTH_MIN_ELO; elo < STRENGTH_MAX_ELO; ++elo) {
+        EXPECT_LE(strength_node_budget(elo), strength_node_budget(elo + 1)) << elo;
+        EXPECT_GE(strength_temperature(elo), strength_temperature(elo + 1)) << elo;
+        EXPECT_GE(strength_max_loss(elo), strength_max_loss(elo + 1)) << elo;
+    }
+    EXPECT_LT(strength_node_budget(STRENGTH_MIN_ELO) * 10, strength_node_budget(STRENGTH_MAX_ELO));
+    EXPECT_GT(strength_temperature(STRENGTH_MIN_ELO), 5 * strength_temperature(STRENGTH_MAX_ELO));
+    EXPECT_EQ(strength_node_budget(STRENGTH_MIN_ELO - 100), strength_node_budget(STRENGTH_MIN_ELO));
+    EXPECT_EQ(strength_node_budget(STRENGTH_MAX_ELO + 100), strength_node_budget(STRENGTH_MAX_ELO));
+    // A minor piece is the most a choice may give away.
+    EXPECT_LE(strength_max_loss(STRENGTH_MIN_ELO), 320);
+}
+
+TEST(StrengthTest, PickStaysWithinTheLevelsLoss)
+{
+    struct Case {
+        std::array<score_t, 4> scores;
+        int count;
+        int elo;
+        int highest; // the last line that may be picked
+        bool always; // every line up to it is picked sometimes
+    };
+    const score_t mate_in_3 = MATE - 5, mated_in_2 = -MATE + 4;
+    const Case cases[] = {
+        {{30, 20, 10, 0}, 4, STRENGTH_MIN_ELO, 3},
+        {{30, 20, 10, 0}, 2, STRENGTH_MIN_ELO, 1},
+        {{30, 20, 10, 0}, 1, STRENGTH_MIN_ELO, 0},
+        // A lost piece only at the bottom of the scale, never at its top.
+        {{100, -200, -210, -220}, 4, STRENGTH_MIN_ELO, 3},
+        {{100, -200, -210, -220}, 4, STRENGTH_MAX_ELO, 0},
+        {{100, -300, -400, -500}, 4, STRENGTH_MIN_ELO, 0},
+        // A found mate is always played; a line into a mate only when all are.
+        {{mate_in_3, MATE - 7, 900, 800}, 4, STRENGTH_MIN_ELO, 0},
+        {{0, -10, mated_in_2, mated_in_2}, 4, STRENGTH_MIN_ELO, 1},
+        {{mated_in_2, mated_in_2 - 2, -MATE + 2, -MATE + 2}, 4, STRENGTH_MIN_ELO, 0},
+    };
+    for (const Case &c : cases) {
+        const auto counts = pick_counts(c.scores.data(), c.count, c.elo);
+        for (int i = 0; i < STRENGTH_LINES; ++i) {
+            if (i > c.highest) {
+                EXPECT_EQ(counts[size_t(i)], 0) << "line " << i << " of case " << &c - cases;
+            } else {
+                EXPECT_GT(counts[size_t(i)], 0) << "line " << i << " of case " << &c - cases;
+            }
+        }
+    }
+}
+
+// The best line is picked more often as the level rises, and most often of all.
+TEST(StrengthTest, ErrorShrinksAsTheLevelRises)
+{
+    const score_t scores[4] = {40, 25, 10, -20};
+    int last_best = 0;
+    for (int elo = STRENGTH_MIN_ELO; elo <= STRENGTH_MAX_ELO; elo += 300) {
+        const auto counts = pick_counts(scores, 4, elo);
+        EXPECT_GE(counts[0], last_best) << elo;
+        for (int i = 1; i < 4; ++i) EXPECT_GE(counts[0], counts[size_t(i)]) << elo;
+        last_best = counts[0];
+    }
+    EXPECT_GT(last_best, 500);
+}
+
+// The same game seed and position give the same number; another position or
+// the next game another one; a reset seed repeats the games from the start.
+TEST(StrengthTest, RandomIsSeededByGameAndPosition)
+{
+    strength_reset_seed();
+    const uint64_t first = strength_random(0x1234);
+    EXPECT_EQ(strength_random(0x1234), first);
+    EXPECT_NE(strength_random(0x1235), first);
+    strength_new_game();
+    const uint64_t next_game = strength_random(0x1234);
+    EXPECT_NE(next_game, first);
+    strength_reset_seed();
+    EXPECT_EQ(strength_random(0x1234), first);
+    strength_new_game();
+    EXPECT_EQ(strength_random(0x1234), next_game);
+    strength_reset_seed();
+}

@@ -1,0 +1,218 @@
+// UCI_LimitStrength and UCI_Elo end to end: a limited search answers every
+// limit with a move it reported, waits for stop or ponderhit as any search
+// does, repeats a game with the same seed, and leaves no trace once it is off.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "support/uci_process.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class StrengthTest : public ::testing::TestWithParam<std::string> {};
+
+INSTANTIATE_FOR_PROGRAMS(StrengthTest);
+
+const char *const Limit = "setoption name UCI_LimitStrength value true";
+
+std::string elo(int value) { return "setoption name UCI_Elo value " + std::to_string(value); }
+
+// The word after key in a line ("" when absent).
+std::string field(const std::string &line, const std::string &key)
+{
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+        if (word == key && in >> word) return word;
+    return "";
+}
+
+bool is_pv_line(const std::string &line)
+{
+    return line.rfind("info depth", 0) == 0 && line.find(" pv ") != std::string::npos;
+}
+
+// The first moves of the reported lines.
+std::set<std::string> reported_moves(const Lines &out)
+{
+    std::set<std::string> moves;
+    for (const std::string &line : out)
+        if (is_pv_line(line)) moves.insert(field(line, "pv"));
+    return moves;
+}
+
+int highest_multipv(const Lines &out)
+{
+    int highest = 0;
+    for (const std::string &line : out)
+        if (is_pv_line(line)) highest = std::max(highest, std::stoi(field(line, "multipv")));
+    return highest;
+}
+
+// A line without the words that depend on the clock.
+std::string untimed(const std::string &line)
+{
+    std::istringstream in(line);
+    std::string word, result;
+    while (in >> word) {
+        if (word == "nps" || word == "time") {
+            in >> word;
+            continue;
+        }
+        result += word + ' ';
+    }
+    return result;
+}
+
+} // namespace
+
+TEST_P(StrengthTest, EveryLimitIsAnsweredWithAReportedMove)
+{
+    struct Case {
+        const char *setup;
+        const char *position;
+        const char *go;
+        int lines; // multipv lines reported
+    };
+    const char *const middlegame =
+        "position fen r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 7";
+    const char *const chess960 =
+        "position fen bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9";
+    const Case cases[] = {
+        {"", "position startpos", "go depth 1", 4},
+        {"", middlegame, "go depth 3", 4},
+        {"", middlegame, "go nodes 300", 4},
+        {"", middlegame, "go movetime 100", 4},
+        {"", middlegame, "go wtime 300 btime 300 winc 10 binc 10", 4},
+        {"", middlegame, "go wtime 0 btime 0", 4},
+        {"", middlegame, "go wtime 60000 btime 60000 movestogo 1", 4},
+        {"setoption name MultiPV value 6", middlegame, "go depth 4", 6},
+        {"setoption name Threads value 2", middlegame, "go wtime 2000 btime 2000", 4},
+        {"setoption name UCI_Chess960 value true", chess960, "go wtime 2000 btime 2000", 4},
+        // Fewer legal moves than lines.
+        {"", "position fen 7k/8/8/8/8/8/6q1/K7 w - - 0 1", "go wtime 2000 btime 2000", 1},
+        {"", "position fen 7k/8/8/8/8/8/1q6/K7 w - - 0 1", "go wtime 2000 btime 2000", 1},
+    };
+    for (const int level : {1350, 2100, 2850})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.setup) + " / " + c.position + " / " + c.go + " at " +
+                         std::to_string(level));
+            UciProcess engine(GetParam());
+            for (const std::string &line : {std::string(Limit), elo(level), std::string(c.setup)})
+                engine.send(line);
+            engine.send(c.position);
+            engine.send(c.go);
+            const Lines out = engine.read_until_prefix("bestmove", 10000);
+            ASSERT_FALSE(out.empty());
+            const std::string best = field(out.back(), "bestmove");
+            EXPECT_EQ(reported_moves(out).count(best), 1u) << out.back();
+            EXPECT_EQ(highest_multipv(out), c.lines);
+            for (const std::string &line : out) {
+                if (is_pv_line(line) && std::string(c.go) == "go depth 1") {
+                    EXPECT_EQ(field(line, "depth"), "1");
+                }
+            }
+        }
+}
+
+// Nodes are the budget of the level at most (the node limit is tested once
+// every thousand nodes), and a lower level spends fewer.
+TEST_P(StrengthTest, HigherLevelsSearchMore)
+{
+    long long last = 0;
+    for (const int level : {1350, 1800, 2200, 2500, 2850}) {
+        UciProcess engine(GetParam());
+        engine.send(Limit);
+        engine.send(elo(level));
+        engine.send("position startpos moves e2e4 c7c5 g1f3 d7d6");
+        engine.send("go wtime 600000 btime 600000");
+        const Lines out = engine.read_until_prefix("bestmove", 20000);
+        ASSERT_GE(out.size(), 2u);
+        const long long nodes = std::stoll(field(out[out.size() - 2], "nodes"));
+        EXPECT_GT(nodes, last) << level;
+        last = nodes;
+    }
+    // Far below what ten minutes would allow the full strength.
+    EXPECT_LT(last, 5000000);
+}
+
+// A limited search soon reaches its budget; the answer still waits.
+TEST_P(StrengthTest, InfiniteAndPonderWaitForStopOrPonderhit)
+{
+    const auto drain = [](UciProcess &engine) {
+        engine.read_until([](const std::string &) { return false; }, 500);
+    };
+    UciProcess engine(GetParam());
+    engine.send(Limit);
+    engine.send("position startpos");
+    engine.send("go infinite");
+    drain(engine);
+    EXPECT_TRUE(engine.silent_for(300));
+    engine.send("stop");
+    EXPECT_FALSE(engine.read_until_prefix("bestmove", 2000).empty());
+
+    engine.send("position startpos moves e2e4");
+    engine.send("go ponder wtime 1000 btime 1000");
+    drain(engine);
+    EXPECT_TRUE(engine.silent_for(300));
+    engine.send("ponderhit");
+    EXPECT_FALSE(engine.read_until_prefix("bestmove", 2000).empty());
+}
+
+// The same commands give the same game; the next game after ucinewgame is
+// another, and with the limit off again the search is the full one.
+TEST_P(StrengthTest, SameSeedRepeatsTheGame)
+{
+    const auto play = [&](UciProcess &engine) {
+        engine.send("ucinewgame");
+        std::string moves;
+        for (int ply = 0; ply < 24; ++ply) {
+            engine.send("position startpos" + (moves.empty() ? "" : " moves" + moves));
+            engine.send("go wtime 60000 btime 60000");
+            const Lines out = engine.read_until_prefix("bestmove");
+            if (out.empty()) break;
+            const std::string move = field(out.back(), "bestmove");
+            if (move == "0000") break;
+            moves += " " + move;
+        }
+        return moves;
+    };
+    UciProcess first(GetParam()), second(GetParam());
+    for (UciProcess *engine : {&first, &second}) {
+        engine->send(Limit);
+        engine->send(elo(1500));
+    }
+    const std::string game = play(first);
+    EXPECT_EQ(play(second), game);
+    const std::string next_game = play(first);
+    EXPECT_NE(next_game, game);
+    EXPECT_EQ(play(second), next_game);
+}
+
+TEST_P(StrengthTest, OffAgainSearchesAsNeverLimited)
+{
+    const Lines last = {"ucinewgame", "position startpos moves d2d4 g8f6 c2c4", "go depth 9"};
+    Lines limited = {Limit, elo(2000), "position startpos", "go depth 3",
+                     "setoption name UCI_LimitStrength value false"};
+    Lines plain = {"position startpos", "go depth 3"};
+    limited.insert(limited.end(), last.begin(), last.end());
+    plain.insert(plain.end(), last.begin(), last.end());
+
+    // The lines of the second search, without the words that depend on the clock.
+    const auto second_search = [](const Lines &out) {
+        Lines lines;
+        bool second = false;
+        for (const std::string &line : out) {
+            if (second) lines.push_back(untimed(line));
+            second |= line.rfind("bestmove", 0) == 0;
+        }
+        return lines;
+    };
+    // As program arguments, so that the end of input does not cut the searches short.
+    const Lines from_limited = second_search(run_engine(GetParam(), {}, nullptr, limited));
+    ASSERT_GT(from_limited.size(), 2u);
+    EXPECT_EQ(from_limited, second_search(run_engine(GetParam(), {}, nullptr, plain)));
+}
