@@ -261,6 +261,13 @@ static const root_move_t *played_line(const board_t *board, const worker_t *work
     return &StrengthLines[strength_pick(scores, StrengthLineCount, SearchParams.strength_elo, random)];
 }
 
+// MultiPV, and for a limited strength at least the lines it chooses among.
+static int lines_to_search()
+{
+    const int lines = Options.multi_pv;
+    return SearchParams.strength_elo ? std::max(lines, strength_lines(SearchParams.strength_elo)) : lines;
+}
+
 static void iterative_deepening(board_t *board, worker_t *worker, int line_count)
 {
     root_move_t *const root_moves = worker->root_moves;
@@ -350,11 +357,8 @@ void engine_go(board_t *board)
         wpool_start_helpers();
     }
 
-    // 6-8. A limited strength searches enough lines to choose from.
-    iterative_deepening(board, worker,
-                        std::min(n, SearchParams.strength_elo
-                                        ? std::max(int(Options.multi_pv), STRENGTH_LINES)
-                                        : int(Options.multi_pv)));
+    // 6-8.
+    iterative_deepening(board, worker, std::min(n, lines_to_search()));
 
     // 9.
     wait_for_release(main_worker);

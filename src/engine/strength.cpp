@@ -8,21 +8,24 @@
 
 // The levels fitted by matches against an outside scale; a level in between
 // interpolates its neighbours, the node budget geometrically (each Elo point
-// multiplies it by the same factor), the error linearly. Both rise or fall
-// steadily with the level.
+// multiplies it by the same factor), the error and the lines linearly. Each
+// rises or falls steadily with the level. The top level has no budget to
+// speak of and a single line: the full search, which is all the strength
+// there is to give.
 struct strength_level_t {
     int elo;
     double nodes;
     double temperature;
+    double lines;
 };
 
 // clang-format off
 static constexpr strength_level_t StrengthLevels[] = {
-    {1350,   400, 120},
-    {1800,  1500,  70},
-    {2200,  6000,  35},
-    {2500, 20000,  15},
-    {2850, 60000,   6},
+    {1350,   500, 40, 4},
+    {1800,  5000, 30, 4},
+    {2200, 100000, 20, 4},
+    {2500, 400000, 10, 2},
+    {2850,   1e12,  1, 1},
 };
 // clang-format on
 static constexpr int LevelCount = int(sizeof StrengthLevels / sizeof StrengthLevels[0]);
@@ -64,6 +67,14 @@ int strength_temperature(int elo)
     return std::max(1, int(std::lround(low + x * (high - low))));
 }
 
+int strength_lines(int elo)
+{
+    double x;
+    const int i = level_below(elo, &x);
+    const double low = StrengthLevels[i].lines, high = StrengthLevels[i + 1].lines;
+    return std::clamp(int(std::lround(low + x * (high - low))), 1, STRENGTH_LINES);
+}
+
 int strength_max_loss(int elo) { return std::min(MaxLoss, MaxLossFactor * strength_temperature(elo)); }
 
 int strength_pick(const score_t *scores, int count, int elo, uint64_t random)
@@ -77,7 +88,7 @@ int strength_pick(const score_t *scores, int count, int elo, uint64_t random)
     double total = 0;
     int candidates = 0;
     // Scores come sorted, so the candidates are a prefix of the lines.
-    for (; candidates < std::min(count, STRENGTH_LINES); ++candidates) {
+    for (; candidates < std::min(count, strength_lines(elo)); ++candidates) {
         const int loss = best - scores[candidates];
         if (loss > max_loss || scores[candidates] <= -MATE_FOUND) break;
         weights[candidates] = std::exp(-loss / temperature);

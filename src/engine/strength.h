@@ -9,7 +9,7 @@
 
 inline constexpr int STRENGTH_MIN_ELO = 1350;
 inline constexpr int STRENGTH_MAX_ELO = 2850;
-// Lines searched, at least, when the strength is limited: the candidates of the choice.
+// The most lines a limited strength chooses among.
 inline constexpr int STRENGTH_LINES = 4;
 
 // Nodes (all threads together) one move may cost at this level.
@@ -19,6 +19,8 @@ uint64_t strength_node_budget(int elo);
 // fall, and how often.
 int strength_temperature(int elo);
 int strength_max_loss(int elo);
+// Lines searched, at least, and chosen among (1 to STRENGTH_LINES).
+int strength_lines(int elo);
 
 // Index of the line to play among `count` lines (their scores in descending
 // order, from one completed iteration), given a uniform 64-bit random number.

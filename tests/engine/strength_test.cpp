@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <string>
 
 #include "engine/strength.h"
 
@@ -36,39 +38,39 @@ TEST(StrengthTest, LevelsRiseSteadilyWithElo)
     EXPECT_LE(strength_max_loss(STRENGTH_MIN_ELO), 320);
 }
 
-TEST(StrengthTest, PickStaysWithinTheLevelsLoss)
+// Whatever the random number: no more lines than the level's, no loss beyond
+// its limit, a found mate always, a line into a mate only when all are.
+TEST(StrengthTest, PickStaysWithinTheLevelsLimits)
 {
-    struct Case {
-        std::array<score_t, 4> scores;
-        int count;
-        int elo;
-        int highest; // the last line that may be picked
-        bool always; // every line up to it is picked sometimes
-    };
     const score_t mate_in_3 = MATE - 5, mated_in_2 = -MATE + 4;
-    const Case cases[] = {
-        {{30, 20, 10, 0}, 4, STRENGTH_MIN_ELO, 3},
-        {{30, 20, 10, 0}, 2, STRENGTH_MIN_ELO, 1},
-        {{30, 20, 10, 0}, 1, STRENGTH_MIN_ELO, 0},
-        // A lost piece only at the bottom of the scale, never at its top.
-        {{100, -200, -210, -220}, 4, STRENGTH_MIN_ELO, 3},
-        {{100, -200, -210, -220}, 4, STRENGTH_MAX_ELO, 0},
-        {{100, -300, -400, -500}, 4, STRENGTH_MIN_ELO, 0},
-        // A found mate is always played; a line into a mate only when all are.
-        {{mate_in_3, MATE - 7, 900, 800}, 4, STRENGTH_MIN_ELO, 0},
-        {{0, -10, mated_in_2, mated_in_2}, 4, STRENGTH_MIN_ELO, 1},
-        {{mated_in_2, mated_in_2 - 2, -MATE + 2, -MATE + 2}, 4, STRENGTH_MIN_ELO, 0},
+    const std::array<score_t, 4> lines[] = {
+        {30, 20, 10, 0},
+        {100, 40, -20, -80},
+        {100, -200, -210, -220},
+        {mate_in_3, MATE - 7, 900, 800},
+        {0, -10, mated_in_2, mated_in_2},
+        {mated_in_2, mated_in_2 - 2, -MATE + 2, -MATE + 2},
     };
-    for (const Case &c : cases) {
-        const auto counts = pick_counts(c.scores.data(), c.count, c.elo);
-        for (int i = 0; i < STRENGTH_LINES; ++i) {
-            if (i > c.highest) {
-                EXPECT_EQ(counts[size_t(i)], 0) << "line " << i << " of case " << &c - cases;
-            } else {
-                EXPECT_GT(counts[size_t(i)], 0) << "line " << i << " of case " << &c - cases;
+    for (int elo = STRENGTH_MIN_ELO; elo <= STRENGTH_MAX_ELO; elo += 100)
+        for (const auto &scores : lines)
+            for (int count = 1; count <= 4; ++count) {
+                SCOPED_TRACE("elo " + std::to_string(elo) + ", lines from " + std::to_string(scores[0]) +
+                             ", count " + std::to_string(count));
+                const auto counts = pick_counts(scores.data(), count, elo);
+                for (int i = 1; i < STRENGTH_LINES; ++i) {
+                    if (counts[size_t(i)] == 0) continue;
+                    EXPECT_LT(i, std::min(count, strength_lines(elo)));
+                    EXPECT_LE(scores[0] - scores[size_t(i)], strength_max_loss(elo));
+                    EXPECT_LT(std::abs(scores[0]), MATE_FOUND);
+                    EXPECT_GT(scores[size_t(i)], -MATE_FOUND);
+                }
             }
-        }
-    }
+
+    // The lowest level plays every one of four close lines now and then, the
+    // top one the best alone.
+    const score_t close[4] = {30, 20, 10, 0};
+    for (const int count : pick_counts(close, 4, STRENGTH_MIN_ELO)) EXPECT_GT(count, 0);
+    EXPECT_EQ(pick_counts(close, 4, STRENGTH_MAX_ELO)[0], 1000);
 }
 
 // The best line is picked more often as the level rises, and most often of all.

@@ -102,6 +102,34 @@ TEST_F(OptionsTest, CheckTakesOnlyTrueOrFalse)
     EXPECT_TRUE(Options.ponder);
 }
 
+// UCI_Elo keeps to its range; the limit is a check like any other.
+TEST_F(OptionsTest, StrengthOptionsKeepTheirRange)
+{
+    struct Case {
+        const char *args;
+        bool limit;
+        int elo;
+    };
+    const Case cases[] = {
+        {" name UCI_LimitStrength value true", true, 1350},
+        {" name UCI_Elo value 2000", true, 2000},
+        {" name uci_elo value 2850", true, 2850},
+        {" name UCI_Elo value 2851", true, 2850},
+        {" name UCI_Elo value 1349", true, 2850},
+        {" name UCI_Elo value 1350", true, 1350},
+        {" name UCI_Elo value 1800.5", true, 1350},
+        {" name UCI_LimitStrength value 1", true, 1350},
+        {" name UCI_LimitStrength value false", false, 1350},
+    };
+    EXPECT_FALSE(Options.limit_strength);
+    EXPECT_EQ(Options.uci_elo, 1350);
+    for (const Case &c : cases) {
+        uci_setoption(c.args);
+        EXPECT_EQ(Options.limit_strength, c.limit) << c.args;
+        EXPECT_EQ(Options.uci_elo, c.elo) << c.args;
+    }
+}
+
 TEST_F(OptionsTest, RefusedHashStillReallocates)
 {
     uci_setoption(" name Hash value 0");

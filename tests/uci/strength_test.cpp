@@ -75,26 +75,27 @@ TEST_P(StrengthTest, EveryLimitIsAnsweredWithAReportedMove)
         const char *setup;
         const char *position;
         const char *go;
-        int lines; // multipv lines reported
+        int lines;     // multipv lines reported by a level that chooses among four
+        int top_lines; // by the top level, which has one line
     };
     const char *const middlegame =
         "position fen r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 7";
     const char *const chess960 =
         "position fen bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9";
     const Case cases[] = {
-        {"", "position startpos", "go depth 1", 4},
-        {"", middlegame, "go depth 3", 4},
-        {"", middlegame, "go nodes 300", 4},
-        {"", middlegame, "go movetime 100", 4},
-        {"", middlegame, "go wtime 300 btime 300 winc 10 binc 10", 4},
-        {"", middlegame, "go wtime 0 btime 0", 4},
-        {"", middlegame, "go wtime 60000 btime 60000 movestogo 1", 4},
-        {"setoption name MultiPV value 6", middlegame, "go depth 4", 6},
-        {"setoption name Threads value 2", middlegame, "go wtime 2000 btime 2000", 4},
-        {"setoption name UCI_Chess960 value true", chess960, "go wtime 2000 btime 2000", 4},
+        {"", "position startpos", "go depth 1", 4, 1},
+        {"", middlegame, "go depth 3", 4, 1},
+        {"", middlegame, "go nodes 300", 4, 1},
+        {"", middlegame, "go movetime 100", 4, 1},
+        {"", middlegame, "go wtime 300 btime 300 winc 10 binc 10", 4, 1},
+        {"", middlegame, "go wtime 0 btime 0", 4, 1},
+        {"", middlegame, "go wtime 1000 btime 1000 movestogo 1", 4, 1},
+        {"setoption name MultiPV value 6", middlegame, "go depth 4", 6, 6},
+        {"setoption name Threads value 2", middlegame, "go wtime 2000 btime 2000", 4, 1},
+        {"setoption name UCI_Chess960 value true", chess960, "go wtime 2000 btime 2000", 4, 1},
         // Fewer legal moves than lines.
-        {"", "position fen 7k/8/8/8/8/8/6q1/K7 w - - 0 1", "go wtime 2000 btime 2000", 1},
-        {"", "position fen 7k/8/8/8/8/8/1q6/K7 w - - 0 1", "go wtime 2000 btime 2000", 1},
+        {"", "position fen 7k/8/8/8/8/8/6q1/K7 w - - 0 1", "go wtime 2000 btime 2000", 1, 1},
+        {"", "position fen 7k/8/8/8/8/8/1q6/K7 w - - 0 1", "go wtime 2000 btime 2000", 1, 1},
     };
     for (const int level : {1350, 2100, 2850})
         for (const Case &c : cases) {
@@ -109,7 +110,7 @@ TEST_P(StrengthTest, EveryLimitIsAnsweredWithAReportedMove)
             ASSERT_FALSE(out.empty());
             const std::string best = field(out.back(), "bestmove");
             EXPECT_EQ(reported_moves(out).count(best), 1u) << out.back();
-            EXPECT_EQ(highest_multipv(out), c.lines);
+            EXPECT_EQ(highest_multipv(out), level == 2850 ? c.top_lines : c.lines);
             for (const std::string &line : out) {
                 if (is_pv_line(line) && std::string(c.go) == "go depth 1") {
                     EXPECT_EQ(field(line, "depth"), "1");
@@ -118,8 +119,7 @@ TEST_P(StrengthTest, EveryLimitIsAnsweredWithAReportedMove)
         }
 }
 
-// Nodes are the budget of the level at most (the node limit is tested once
-// every thousand nodes), and a lower level spends fewer.
+// A lower level spends fewer nodes.
 TEST_P(StrengthTest, HigherLevelsSearchMore)
 {
     long long last = 0;
@@ -128,15 +128,13 @@ TEST_P(StrengthTest, HigherLevelsSearchMore)
         engine.send(Limit);
         engine.send(elo(level));
         engine.send("position startpos moves e2e4 c7c5 g1f3 d7d6");
-        engine.send("go wtime 600000 btime 600000");
+        engine.send("go wtime 20000 btime 20000");
         const Lines out = engine.read_until_prefix("bestmove", 20000);
         ASSERT_GE(out.size(), 2u);
         const long long nodes = std::stoll(field(out[out.size() - 2], "nodes"));
         EXPECT_GT(nodes, last) << level;
         last = nodes;
     }
-    // Far below what ten minutes would allow the full strength.
-    EXPECT_LT(last, 5000000);
 }
 
 // A limited search soon reaches its budget; the answer still waits.
