@@ -21,10 +21,10 @@ struct strength_level_t {
 
 // clang-format off
 static constexpr strength_level_t StrengthLevels[] = {
-    {1350,   500, 40, 4},
-    {1800,  5000, 30, 4},
-    {2200, 100000, 20, 4},
-    {2500, 400000, 10, 2},
+    {1350,    800, 33, 4},
+    {1800,  22000, 20, 4},
+    {2200, 400000, 12, 4},
+    {2500,   1e12,  3, 2},
     {2850,   1e12,  1, 1},
 };
 // clang-format on
