@@ -250,15 +250,17 @@ static bool strength_iteration_done(const worker_t *worker, int line_count)
     return wpool_total_nodes() >= strength_node_budget(SearchParams.strength_elo) / 2;
 }
 
-// The line to play: the search's own best line, or for a limited strength one
-// of the last completed iteration's (the first iteration stopped, its best).
+// The line to play: the search's own best line, or for a limited strength that
+// chooses among several one of the last completed iteration's (the first
+// iteration stopped, the best line).
 static const root_move_t *played_line(const board_t *board, const worker_t *worker)
 {
-    if (SearchParams.strength_elo == 0 || StrengthLineCount == 0) return &worker->root_moves[0];
+    const int elo = SearchParams.strength_elo;
+    if (elo == 0 || strength_lines(elo) == 1 || StrengthLineCount == 0) return &worker->root_moves[0];
     score_t scores[STRENGTH_LINES];
     for (int i = 0; i < StrengthLineCount; ++i) scores[i] = StrengthLines[i].prev_score;
     const uint64_t random = strength_random(board->stack->board_key);
-    return &StrengthLines[strength_pick(scores, StrengthLineCount, SearchParams.strength_elo, random)];
+    return &StrengthLines[strength_pick(scores, StrengthLineCount, elo, random)];
 }
 
 // MultiPV, and for a limited strength at least the lines it chooses among.
