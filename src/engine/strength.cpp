@@ -21,8 +21,8 @@ struct strength_level_t {
 
 // clang-format off
 static constexpr strength_level_t StrengthLevels[] = {
-    {1350,    800, 33, 4},
-    {1800,  22000, 20, 4},
+    {1350,   1300, 29, 4},
+    {1800,  26000, 19, 4},
     {2200, 400000, 12, 4},
     {2500,   1e12,  3, 2},
     {2850,   1e12,  1, 1},
