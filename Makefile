@@ -1,9 +1,11 @@
-# Thin wrapper over CMake: make run, make test, make bench, make clean.
+# Thin wrapper over CMake: make run, make test, make bench, make clean; make windows
+# and make arm64 for the other platforms.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 POPCNT := $(shell grep -q -w popcnt /proc/cpuinfo 2>/dev/null && echo popcnt || echo generic)
 
 .PHONY: all engine release debug asan tsan pgo run test test-deep bench microbench clean
+.PHONY: windows arm64
 
 all: release
 
@@ -72,3 +74,19 @@ microbench:
 
 clean:
 	rm -rf build
+
+# ---------------------------------------------------------------- other platforms
+# Windows x86-64 (MinGW-w64 with POSIX threads) and Linux ARM64 programs,
+# cross-built through the toolchain files in cmake/.
+MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
+ARM64_CXX ?= aarch64-linux-gnu-g++
+
+windows:
+	@command -v $(MINGW_CXX) >/dev/null || { echo "make windows needs $(MINGW_CXX) (Debian: g++-mingw-w64-x86-64-posix)" >&2; exit 1; }
+	cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-x86-64.cmake -DZELVO_CROSS_CXX=$(MINGW_CXX) -DCMAKE_BUILD_TYPE=Release -DZELVO_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build build/windows -j $(JOBS)
+
+arm64:
+	@command -v $(ARM64_CXX) >/dev/null || { echo "make arm64 needs $(ARM64_CXX) (Debian: g++-aarch64-linux-gnu)" >&2; exit 1; }
+	cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/linux-arm64.cmake -DZELVO_CROSS_CXX=$(ARM64_CXX) -DCMAKE_BUILD_TYPE=Release -DZELVO_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build build/arm64 -j $(JOBS)
