@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 POPCNT := $(shell grep -q -w popcnt /proc/cpuinfo 2>/dev/null && echo popcnt || echo generic)
 
 .PHONY: all engine release debug asan tsan pgo run test test-deep bench microbench clean
-.PHONY: windows arm64
+.PHONY: windows arm64 test-windows test-arm64 test-cross
 
 all: release
 
@@ -59,6 +59,8 @@ test: release asan tsan
 	ctest --test-dir build/release -LE deep -j $(JOBS) --output-on-failure
 	ctest --test-dir build/asan -LE deep -j $(JOBS) --output-on-failure
 	ctest --test-dir build/tsan -L threads -j $(JOBS) --output-on-failure
+	@tests/cross/run windows
+	@tests/cross/run arm64
 
 test-deep: release
 	$(NEED_GTEST)
@@ -80,6 +82,7 @@ clean:
 # cross-built through the toolchain files in cmake/.
 MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
 ARM64_CXX ?= aarch64-linux-gnu-g++
+export MINGW_CXX ARM64_CXX
 
 windows:
 	@command -v $(MINGW_CXX) >/dev/null || { echo "make windows needs $(MINGW_CXX) (Debian: g++-mingw-w64-x86-64-posix)" >&2; exit 1; }
@@ -90,3 +93,14 @@ arm64:
 	@command -v $(ARM64_CXX) >/dev/null || { echo "make arm64 needs $(ARM64_CXX) (Debian: g++-aarch64-linux-gnu)" >&2; exit 1; }
 	cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/linux-arm64.cmake -DZELVO_CROSS_CXX=$(ARM64_CXX) -DCMAKE_BUILD_TYPE=Release -DZELVO_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build build/arm64 -j $(JOBS)
+
+# Under Wine and qemu-user; each says SKIPPED, and why, where it cannot run.
+test-windows: release
+	@tests/cross/run windows
+
+test-arm64: release
+	@tests/cross/run arm64
+
+test-cross: release
+	@tests/cross/run windows
+	@tests/cross/run arm64
