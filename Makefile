@@ -1,13 +1,18 @@
 # Thin wrapper over CMake: make run, make test, make bench, make clean; make windows
-# and make arm64 for the other platforms.
+# and make arm64 for the other platforms; make EXE=path for one program.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 POPCNT := $(shell grep -q -w popcnt /proc/cpuinfo 2>/dev/null && echo popcnt || echo generic)
 
 .PHONY: all engine release debug asan tsan pgo run test test-deep bench microbench clean
-.PHONY: windows arm64 test-windows test-arm64 test-cross
+.PHONY: windows arm64 test-windows test-arm64 test-cross exe
 
+# make EXE=path builds one program into path, as engine-testing frameworks ask.
+ifdef EXE
+all: exe
+else
 all: release
+endif
 
 # The two programs alone, without the tests (no GoogleTest needed).
 engine:
@@ -104,3 +109,33 @@ test-arm64: release
 test-cross: release
 	@tests/cross/run windows
 	@tests/cross/run arm64
+
+# ---------------------------------------------------------------- make EXE=path
+# The popcnt program (VARIANT=generic for the other) built with $(CXX) and
+# copied to $(EXE). A MinGW-w64 or ARM64 cross compiler in CXX builds the
+# Windows or ARM64 program; ARM64 has only the generic one.
+ifdef EXE
+EXE_MACHINE := $(shell $(CXX) -dumpmachine 2>/dev/null)
+EXE_BUILD := build/exe/$(notdir $(firstword $(CXX)))
+ifneq ($(findstring mingw,$(EXE_MACHINE)),)
+  EXE_CMAKE := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-x86-64.cmake -DZELVO_CROSS_CXX=$(CXX)
+  EXE_SUFFIX := .exe
+else ifneq ($(and $(findstring aarch64,$(EXE_MACHINE)),$(filter-out aarch64 arm64,$(shell uname -m))),)
+  EXE_CMAKE := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/linux-arm64.cmake -DZELVO_CROSS_CXX=$(CXX)
+else
+  EXE_CMAKE := -DCMAKE_CXX_COMPILER=$(CXX)
+endif
+ifneq ($(findstring aarch64,$(EXE_MACHINE)),)
+  VARIANT ?= generic
+else
+  VARIANT ?= popcnt
+endif
+endif
+
+exe:
+	@[ -n "$(EXE)" ] || { echo "make exe needs EXE=path" >&2; exit 1; }
+	@[ -n "$(EXE_MACHINE)" ] || { echo "make EXE=...: $(CXX) does not run" >&2; exit 1; }
+	cmake -S . -B $(EXE_BUILD) -DCMAKE_BUILD_TYPE=Release -DZELVO_TESTS=OFF $(EXE_CMAKE) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(EXE_BUILD) -j $(JOBS) --target zelvo-$(VARIANT)
+	@mkdir -p "$(dir $(EXE))"
+	cp $(EXE_BUILD)/zelvo-$(VARIANT)$(EXE_SUFFIX) "$(EXE)"
