@@ -1,11 +1,11 @@
-# Thin wrapper over CMake: make run, make test, make bench, make clean; make windows
-# and make arm64 for the other platforms; make EXE=path for one program.
+# Thin wrapper over CMake: make run, make test, make bench, make clean; make windows,
+# make arm64 and make dist for the other platforms; make EXE=path for one program.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 POPCNT := $(shell grep -q -w popcnt /proc/cpuinfo 2>/dev/null && echo popcnt || echo generic)
 
 .PHONY: all engine release debug asan tsan pgo run test test-deep bench microbench clean
-.PHONY: windows arm64 test-windows test-arm64 test-cross exe
+.PHONY: windows arm64 test-windows test-arm64 test-cross dist exe
 
 # make EXE=path builds one program into path, as engine-testing frameworks ask.
 ifdef EXE
@@ -109,6 +109,23 @@ test-arm64: release
 test-cross: release
 	@tests/cross/run windows
 	@tests/cross/run arm64
+
+# One archive per platform in build/dist (the programs, README.md and the bench
+# signature) and SHA256SUMS over them.
+DIST := build/dist
+dist: engine windows arm64
+	rm -rf $(DIST)
+	@set -e; pack() { \
+	  name=$$1; format=$$2; shift 2; \
+	  mkdir -p $(DIST)/$$name; cp "$$@" README.md tests/data/bench.txt $(DIST)/$$name/; \
+	  if [ $$format = zip ]; then (cd $(DIST) && cmake -E tar cf $$name.zip --format=zip $$name); \
+	  else (cd $(DIST) && tar -czf $$name.tar.gz --owner=0 --group=0 $$name); fi; \
+	  rm -r $(DIST)/$$name; echo "$(DIST)/$$name.$$format"; \
+	}; \
+	pack zelvo-linux-x86-64 tar.gz build/release/zelvo-generic build/release/zelvo-popcnt; \
+	pack zelvo-windows-x86-64 zip build/windows/zelvo-generic.exe build/windows/zelvo-popcnt.exe; \
+	pack zelvo-linux-arm64 tar.gz build/arm64/zelvo-generic
+	cd $(DIST) && sha256sum *.tar.gz *.zip > SHA256SUMS && cat SHA256SUMS
 
 # ---------------------------------------------------------------- make EXE=path
 # The popcnt program (VARIANT=generic for the other) built with $(CXX) and
