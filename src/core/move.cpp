@@ -4,9 +4,9 @@
 
 #include <initializer_list>
 
+#include "core/tt.h"
 #include "core/zobrist.h"
 #include "engine/worker.h"
-#include "search/tt.h"
 
 // Each worker counts its own nodes and is the only writer of its counter, so a
 // relaxed load and store is enough for the readers; a board without a worker

@@ -14,6 +14,7 @@
 #include "core/notation.h"
 #include "core/output.h"
 #include "core/perft.h"
+#include "core/tt.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/rootmove.h"
@@ -21,7 +22,6 @@
 #include "engine/worker.h"
 #include "search/history.h"
 #include "search/search.h"
-#include "search/tt.h"
 #include "uci/option.h"
 
 // Indexed by bound: none, upper, lower, exact.

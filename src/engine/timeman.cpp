@@ -8,6 +8,7 @@
 
 #include "core/board.h"
 #include "core/movegen.h"
+#include "core/psq.h"
 #include "core/see.h"
 #include "engine/params.h"
 #include "engine/rootmove.h"
@@ -41,7 +42,7 @@ int classify_bestmove(const board_t *board, move_t move)
         return check ? 3 : move_type(move) == EN_PASSANT ? 4 : 5;
 
     if (board->mailbox[to_sq(move)] != NO_PIECE) {
-        if (see_greater_than(board, move, 348)) return 2;
+        if (see_greater_than(board, move, KnightMgScore)) return 2;
         return check && see_greater_than(board, move, 0) ? 3 : 4;
     }
     if (check) return see_greater_than(board, move, 0) ? 3 : 6;

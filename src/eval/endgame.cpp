@@ -195,7 +195,7 @@ score_t eval_kxk(const board_t *board, color_t strong)
         if (!canMove) return 0;
     }
 
-    int v = board->stack->material[strong] + 75 * popcount(board->piecetype_bb[PAWN]) + 70 -
+    int v = board->stack->material[strong] + PawnMgScore * popcount(board->piecetype_bb[PAWN]) + 70 -
             10 * SquareDistance[sk][wk] + 2 * edge_bonus(wk);
 
     const bitboard_t bishops = piece_bb(board, strong, BISHOP);
@@ -280,7 +280,7 @@ score_t eval_knnkp(const board_t *board, color_t strong)
     const square_t wk = get_king_square(board, weak);
     const square_t psq = lone_square(board, weak, PAWN);
 
-    return from_strong_view(board, strong, 162 + 2 * edge_bonus(wk) - 5 * relrank(weak, psq));
+    return from_strong_view(board, strong, PawnEgScore + 2 * edge_bonus(wk) - 5 * relrank(weak, psq));
 }
 
 score_t eval_krkp(const board_t *board, color_t strong)
@@ -298,11 +298,12 @@ score_t eval_krkp(const board_t *board, color_t strong)
     const int weakToPawn = SquareDistance[wk][psq];
 
     // The strong king stands in front of the pawn: it falls.
-    if (file_ahead(weak, psq) & square_bb(sk)) return from_strong_view(board, strong, 974 - strongToPawn);
+    if (file_ahead(weak, psq) & square_bb(sk))
+        return from_strong_view(board, strong, RookEgScore - strongToPawn);
 
     if (weakToPawn >= 3 + weakToMove) {
         // The pawn is too far from its king and the rook is safe: it falls.
-        if (SquareDistance[wk][rook] > 2) return from_strong_view(board, strong, 974 - strongToPawn);
+        if (SquareDistance[wk][rook] > 2) return from_strong_view(board, strong, RookEgScore - strongToPawn);
     }
     // Ranks from strong's side: the weak king escorts its pawn near the
     // queening rank while the strong king is far behind: nearly a draw.

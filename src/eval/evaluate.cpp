@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/board.h"
+#include "core/psq.h"
 #include "eval/endgame.h"
 #include "eval/pawns.h"
 #include "eval/terms.h"
@@ -18,8 +19,8 @@ constexpr bitboard_t KINGSIDE_BB = ~QUEENSIDE_BB;
 constexpr bitboard_t RANK_2_3_BB = 0x0000000000FFFF00ull;
 constexpr bitboard_t RANK_6_7_BB = 0x00FFFF0000000000ull;
 
-constexpr int MinorDifference = 366; // a bishop's midgame value: below it extra material rarely wins
-constexpr int RookValue = 490;
+constexpr int MinorDifference = BishopMgScore; // below a bishop's worth extra material rarely wins
+constexpr int RookValue = RookMgScore;
 
 bool ocb_endgame(const board_t *board)
 {

@@ -7,14 +7,14 @@
 #include "core/board.h"
 #include "core/move.h"
 #include "core/movegen.h"
+#include "core/psq.h"
+#include "core/tt.h"
 #include "engine/timeman.h"
 #include "engine/worker.h"
 #include "eval/evaluate.h"
-#include "eval/psq.h"
 #include "search/draw.h"
 #include "search/movepick.h"
 #include "search/search.h"
-#include "search/tt.h"
 
 score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t *ss, bool pv_node)
 {

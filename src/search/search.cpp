@@ -13,6 +13,7 @@
 #include "core/notation.h"
 #include "core/output.h"
 #include "core/see.h"
+#include "core/tt.h"
 #include "engine/rootmove.h"
 #include "engine/timeman.h"
 #include "engine/worker.h"
@@ -21,7 +22,6 @@
 #include "search/history.h"
 #include "search/movepick.h"
 #include "search/qsearch.h"
-#include "search/tt.h"
 
 int Reductions[64][64];
 int Pruning[2][7];

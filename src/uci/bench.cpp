@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/output.h"
+#include "core/tt.h"
 #include "engine/timeman.h"
 #include "engine/worker.h"
-#include "search/tt.h"
 #include "uci/go.h"
 #include "uci/option.h"
 #include "uci/position.h"

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <pthread.h>
 
+#include "core/tt.h"
 #include "engine/engine.h"
 #include "engine/worker.h"
 #include "search/search.h"
-#include "search/tt.h"
 #include "uci/option.h"
 #include "uci/position.h"
 #include "uci/startup.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/output.h"
+#include "core/tt.h"
 #include "engine/worker.h"
-#include "search/tt.h"
 #include "uci/uci.h"
 
 optionlist_t OptionList;

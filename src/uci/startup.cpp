@@ -2,10 +2,10 @@
 #include "uci/startup.h"
 
 #include "core/bitboard.h"
+#include "core/psq.h"
 #include "core/zobrist.h"
 #include "eval/endgame.h"
 #include "eval/kpk.h"
-#include "eval/psq.h"
 
 void init_tables(void)
 {

@@ -10,8 +10,8 @@
 
 #include "core/bitboard.h"
 #include "core/board.h"
+#include "core/psq.h"
 #include "core/zobrist.h"
-#include "eval/psq.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "core/move.h"
 #include "core/movegen.h"
 #include "core/notation.h"
+#include "core/psq.h"
 #include "core/zobrist.h"
-#include "eval/psq.h"
 
 inline void init_core_tables()
 {

@@ -7,12 +7,12 @@
 
 #include "core/bitboard.h"
 #include "core/board.h"
+#include "core/psq.h"
 #include "core/zobrist.h"
 #include "eval/endgame.h"
 #include "eval/eval_fixture.h" // the test worker and its pawn cache
 #include "eval/kpk.h"
 #include "eval/pawns.h"
-#include "eval/psq.h"
 
 namespace {
 

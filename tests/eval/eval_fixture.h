@@ -10,12 +10,12 @@
 
 #include "core/bitboard.h"
 #include "core/board.h"
+#include "core/psq.h"
 #include "core/zobrist.h"
 #include "engine/worker.h"
 #include "eval/endgame.h"
 #include "eval/kpk.h"
 #include "eval/pawns.h"
-#include "eval/psq.h"
 #include "uci/startup.h"
 
 inline void eval_tables_init()

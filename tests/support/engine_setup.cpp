@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <pthread.h>
 
+#include "core/tt.h"
 #include "engine/engine.h"
 #include "engine/worker.h"
 #include "search/search.h"
-#include "search/tt.h"
 #include "uci/option.h"
 #include "uci/position.h"
 #include "uci/startup.h"

@@ -11,9 +11,9 @@
 #include "core/move.h"
 #include "core/movegen.h"
 #include "core/notation.h"
+#include "core/psq.h"
 #include "core/zobrist.h"
 #include "engine/worker.h"
-#include "eval/psq.h"
 
 struct TestPosition {
     board_t board{};

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/board.h"
+#include "core/tt.h"
 #include "engine/worker.h"
-#include "search/tt.h"
 #include "support/engine_setup.h"
 #include "uci/option.h"
 
