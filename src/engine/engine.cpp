@@ -30,7 +30,7 @@ void *engine_thread(void *)
         worker->board = Board;
         worker->stack = dup_boardstack(Board.stack);
         worker->board.stack = worker->stack;
-        worker->board.worker = worker;
+        worker_attach_board(worker);
 
         pthread_mutex_unlock(&EngineMutex);
         engine_go(&worker->board);

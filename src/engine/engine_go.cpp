@@ -240,7 +240,7 @@ static void iterative_deepening(board_t *board, worker_t *worker, int line_count
 
 void engine_go(board_t *board)
 {
-    worker_t *const worker = board->worker;
+    worker_t *const worker = worker_of(board);
     const bool main_worker = worker->idx == 0;
     const int n = searchmoves_count();
 

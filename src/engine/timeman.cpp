@@ -124,7 +124,7 @@ void timeman_init(const board_t *board)
 
 void timeman_update(const board_t *board)
 {
-    const root_move_t *best = &board->worker->root_moves[0];
+    const root_move_t *best = &worker_of(board)->root_moves[0];
     timeman_rescale(&Timeman, board, best->move, best->prev_score);
 }
 

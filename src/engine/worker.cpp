@@ -73,7 +73,7 @@ static void *helper_loop(void *arg)
         worker->board = Board;
         worker->stack = dup_boardstack(Board.stack);
         worker->board.stack = worker->stack;
-        worker->board.worker = worker;
+        worker_attach_board(worker);
         engine_go(&worker->board);
 
         pthread_mutex_lock(&EngineMutex);
@@ -153,7 +153,6 @@ int wpool_init(int n)
     }
 
     wpool_reset();
-    Board.worker = &WPool.workers[0];
     return WPool.size;
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <pthread.h>
+#include <type_traits>
 
 #include "core/board.h"
 #include "core/types.h"
@@ -50,6 +52,20 @@ struct alignas(64) worker_pool_t {
 };
 
 extern worker_pool_t WPool;
+
+// The search runs on the board inside its worker, and finds the worker from it.
+static_assert(std::is_standard_layout_v<worker_t>);
+inline worker_t *worker_of(const board_t *board)
+{
+    return reinterpret_cast<worker_t *>(reinterpret_cast<uintptr_t>(board) - offsetof(worker_t, board));
+}
+
+// Lends the worker's board the worker's node counter and pawn cache.
+inline void worker_attach_board(worker_t *worker)
+{
+    worker->board.nodes = &worker->nodes;
+    worker->board.pawn_cache = worker->pawn_cache;
+}
 
 // ---------------------------------------------------------------- request state
 enum : int { MODE_IDLE = 0, MODE_BUSY = 1 };

@@ -3,7 +3,6 @@
 #include "eval/pawns.h"
 
 #include "core/board.h"
-#include "engine/worker.h"
 
 namespace {
 
@@ -143,6 +142,6 @@ void pawn_entry_fill(pawn_entry_t *entry, hashkey_t key, bitboard_t whitePawns, 
 
 pawn_entry_t *pawn_probe(const board_t *board)
 {
-    return pawn_cache_probe(board->worker->pawn_cache, board->stack->pawn_key, piece_bb(board, WHITE, PAWN),
+    return pawn_cache_probe(board->pawn_cache, board->stack->pawn_key, piece_bb(board, WHITE, PAWN),
                             piece_bb(board, BLACK, PAWN));
 }

@@ -32,6 +32,6 @@ inline pawn_entry_t *pawn_cache_probe(pawn_entry_t *cache, hashkey_t key, bitboa
     return entry;
 }
 
-// Entry of the position's pawn structure in the cache of the board's worker.
-// Valid until that worker's next probe that maps to the same slot.
+// Entry of the position's pawn structure in the board's pawn cache. Valid
+// until the next probe of that cache that maps to the same slot.
 pawn_entry_t *pawn_probe(const board_t *board);

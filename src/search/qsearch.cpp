@@ -18,7 +18,7 @@
 
 score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t *ss, bool pv_node)
 {
-    worker_t *worker = board->worker;
+    worker_t *worker = worker_of(board);
     const int ply = ss->plies;
     int alpha = alpha_in;
     int beta = beta_in;

@@ -79,7 +79,7 @@ static void update_root_move(worker_t *worker, move_t move, int score, bool has_
 
 score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, searchstack_t *ss, bool pv_node)
 {
-    worker_t *worker = board->worker;
+    worker_t *worker = worker_of(board);
     const int ply = ss->plies;
     const bool root = ply == 0;
     int alpha = alpha_in;

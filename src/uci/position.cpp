@@ -86,7 +86,6 @@ void uci_position(const char *args)
     release_history();
     hiddenList.push_back(first);
     Board = board;
-    Board.worker = &WPool.workers[0];
 
     while ((token = get_next_token(&cursor)) != nullptr) {
         const move_t move = str_to_move(token);

@@ -10,7 +10,7 @@
 #include "core/psq.h"
 #include "core/zobrist.h"
 #include "eval/endgame.h"
-#include "eval/eval_fixture.h" // the test worker and its pawn cache
+#include "eval/eval_fixture.h" // the test pawn cache
 #include "eval/kpk.h"
 #include "eval/pawns.h"
 
@@ -24,7 +24,7 @@ struct position_t {
     {
         std::string text(fen);
         set_board(&board, text.data(), false, &stack);
-        board.worker = eval_test_worker();
+        board.pawn_cache = eval_test_pawn_cache();
     }
 };
 

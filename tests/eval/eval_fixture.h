@@ -1,5 +1,5 @@
-// Positions for the evaluation tests: start-up tables, a board attached to a
-// test worker with its own pawn cache, and colour-flipped FENs.
+// Positions for the evaluation tests: start-up tables, a board with a test
+// pawn cache, and colour-flipped FENs.
 #pragma once
 
 #include <cctype>
@@ -12,7 +12,6 @@
 #include "core/board.h"
 #include "core/psq.h"
 #include "core/zobrist.h"
-#include "engine/worker.h"
 #include "eval/endgame.h"
 #include "eval/kpk.h"
 #include "eval/pawns.h"
@@ -24,15 +23,12 @@ inline void eval_tables_init()
     (void)done;
 }
 
-// One worker for every test position; tests share its pawn cache, as searches do.
-inline worker_t *eval_test_worker()
+// One pawn cache for every test position; tests share it, as the searches of a worker do.
+inline pawn_entry_t *eval_test_pawn_cache()
 {
-    static worker_t *worker = [] {
-        auto *w = new worker_t{};
-        w->pawn_cache = static_cast<pawn_entry_t *>(calloc(PAWN_CACHE_SIZE, sizeof(pawn_entry_t)));
-        return w;
-    }();
-    return worker;
+    static pawn_entry_t *const cache =
+        static_cast<pawn_entry_t *>(calloc(PAWN_CACHE_SIZE, sizeof(pawn_entry_t)));
+    return cache;
 }
 
 // A position set from a FEN; the board points into the object, so it stays put.
@@ -45,7 +41,7 @@ struct TestPosition {
         eval_tables_init();
         std::string copy = fen;
         set_board(&board, copy.data(), false, &stack);
-        board.worker = eval_test_worker();
+        board.pawn_cache = eval_test_pawn_cache();
     }
     TestPosition(const TestPosition &) = delete;
     TestPosition &operator=(const TestPosition &) = delete;

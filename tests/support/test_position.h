@@ -15,10 +15,11 @@
 #include "core/zobrist.h"
 #include "engine/worker.h"
 
+// The board is the worker's own, as in a search.
 struct TestPosition {
-    board_t board{};
-    std::deque<boardstack_t> states;
     std::unique_ptr<worker_t> worker = std::make_unique<worker_t>();
+    board_t &board = worker->board;
+    std::deque<boardstack_t> states;
 
     explicit TestPosition(const char *fen)
     {
@@ -27,7 +28,7 @@ struct TestPosition {
         std::string text(fen);
         states.emplace_back();
         set_board(&board, text.data(), false, &states.back());
-        board.worker = worker.get();
+        worker_attach_board(worker.get());
     }
 
     move_t move(const char *text) const { return str_to_move(&board, text); }

@@ -43,7 +43,7 @@ TEST_F(PositionTest, MovesBuildTheHistory)
         uci_position(c.args);
         EXPECT_STREQ(board_fen(&Board), c.fen) << c.args;
         EXPECT_EQ(position_history_size(), c.history) << c.args;
-        EXPECT_EQ(Board.worker, &WPool.workers[0]);
+        EXPECT_EQ(Board.nodes, nullptr); // nothing of a pool that Threads rebuilds
     }
 }
 
