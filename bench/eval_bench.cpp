@@ -8,9 +8,9 @@
 
 #include "bench_positions.h"
 #include "core/board.h"
-#include "engine/worker.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
+#include "search/worker.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The engine thread: takes each posted go, hands a private copy of the position
-// and its history to the main worker, and reports idle when the answer is out.
+// and its history to the main worker, and reports idle when the answer is out;
+// and the wait of the commands for it to be idle.
 #include "engine/engine.h"
 
-#include "engine/params.h"
-#include "engine/worker.h"
+#include "search/params.h"
+#include "search/worker.h"
 
 void *engine_thread(void *)
 {
@@ -36,4 +37,25 @@ void *engine_thread(void *)
         engine_go(&worker->board);
         pthread_mutex_lock(&EngineMutex);
     }
+}
+
+// A search that only a stop can end: infinite, ponder still waiting for
+// ponderhit, or one without any limit. Called with EngineMutex held.
+static bool search_is_unbounded(void)
+{
+    const bool limited = EngineGoPending ? params_have_limit(&SearchParams) : EngineSearchLimited;
+
+    return !limited || SearchParams.infinite ||
+           (SearchParams.ponder && !EnginePonderhit.load(std::memory_order_relaxed));
+}
+
+void wait_search_end(void)
+{
+    pthread_mutex_lock(&EngineMutex);
+    if (EngineMode != MODE_IDLE && search_is_unbounded() && EngineSend.load() != SEND_QUIT) {
+        EngineSend.store(SEND_STOP);
+        pthread_cond_broadcast(&EngineCond);
+    }
+    while (EngineMode != MODE_IDLE) pthread_cond_wait(&EngineCond, &EngineMutex);
+    pthread_mutex_unlock(&EngineMutex);
 }

@@ -16,13 +16,13 @@
 #include "core/perft.h"
 #include "core/tt.h"
 #include "engine/engine.h"
-#include "engine/params.h"
-#include "engine/rootmove.h"
-#include "engine/timeman.h"
-#include "engine/worker.h"
+#include "engine/pool.h"
 #include "search/history.h"
+#include "search/params.h"
+#include "search/rootmove.h"
 #include "search/search.h"
-#include "uci/option.h"
+#include "search/timeman.h"
+#include "search/worker.h"
 
 // Indexed by bound: none, upper, lower, exact.
 static constexpr const char *BoundStr[4] = {"", " upperbound", " lowerbound", ""};
@@ -287,7 +287,7 @@ void engine_go(board_t *board)
     }
 
     // 6-8.
-    iterative_deepening(board, worker, std::min(n, int(Options.multi_pv)));
+    iterative_deepening(board, worker, std::min(n, SearchParams.multi_pv));
 
     // 9.
     wait_for_release(main_worker);

@@ -6,7 +6,7 @@
 
 #include "core/board.h"
 #include "core/types.h"
-#include "engine/worker.h"
+#include "search/worker.h"
 
 // One record per ply of the current line; the root uses the third record so
 // that every node can look two plies back.

@@ -9,12 +9,11 @@
 #include "core/movegen.h"
 #include "core/psq.h"
 #include "core/tt.h"
-#include "engine/timeman.h"
-#include "engine/worker.h"
 #include "eval/evaluate.h"
 #include "search/draw.h"
 #include "search/movepick.h"
-#include "search/search.h"
+#include "search/timeman.h"
+#include "search/worker.h"
 
 score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t *ss, bool pv_node)
 {

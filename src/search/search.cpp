@@ -14,14 +14,14 @@
 #include "core/output.h"
 #include "core/see.h"
 #include "core/tt.h"
-#include "engine/rootmove.h"
-#include "engine/timeman.h"
-#include "engine/worker.h"
 #include "eval/evaluate.h"
 #include "search/draw.h"
 #include "search/history.h"
 #include "search/movepick.h"
 #include "search/qsearch.h"
+#include "search/rootmove.h"
+#include "search/timeman.h"
+#include "search/worker.h"
 
 int Reductions[64][64];
 int Pruning[2][7];

@@ -1,5 +1,6 @@
 // The bench command.
 #include "uci/bench.h"
+#include "engine/engine.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -8,8 +9,8 @@
 
 #include "core/output.h"
 #include "core/tt.h"
-#include "engine/timeman.h"
-#include "engine/worker.h"
+#include "search/timeman.h"
+#include "search/worker.h"
 #include "uci/go.h"
 #include "uci/option.h"
 #include "uci/position.h"

@@ -1,5 +1,7 @@
 // The go command.
 #include "uci/go.h"
+#include "engine/engine.h"
+#include "uci/option.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,9 +10,9 @@
 
 #include "core/movegen.h"
 #include "core/notation.h"
-#include "engine/params.h"
-#include "engine/timeman.h"
-#include "engine/worker.h"
+#include "search/params.h"
+#include "search/timeman.h"
+#include "search/worker.h"
 #include "uci/uci.h"
 
 // A whole decimal token as a 64-bit number, saturated at the ends of the range;
@@ -126,6 +128,8 @@ void uci_go(const char *args)
     SearchMoves.last = generate_all(SearchMoves.moves, &Board);
     go_parse(args, &SearchParams, &SearchMoves);
     SearchParams.received = received;
+    SearchParams.multi_pv = Options.multi_pv;
+    SearchParams.move_overhead = Options.move_overhead;
 
     EngineGoPending = true;
     EngineMode = MODE_BUSY;

@@ -5,8 +5,9 @@
 
 #include "core/tt.h"
 #include "engine/engine.h"
-#include "engine/worker.h"
+#include "engine/pool.h"
 #include "search/search.h"
+#include "search/worker.h"
 #include "uci/option.h"
 #include "uci/position.h"
 #include "uci/startup.h"

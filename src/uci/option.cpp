@@ -1,6 +1,7 @@
 // The option registry, the uci, setoption and ucinewgame commands, and the
 // callbacks of Threads, Hash and Clear Hash.
 #include "uci/option.h"
+#include "engine/engine.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -11,7 +12,8 @@
 
 #include "core/output.h"
 #include "core/tt.h"
-#include "engine/worker.h"
+#include "engine/pool.h"
+#include "search/worker.h"
 #include "uci/uci.h"
 
 optionlist_t OptionList;

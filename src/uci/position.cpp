@@ -1,5 +1,6 @@
 // The position command and the game history it owns.
 #include "uci/position.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +11,7 @@
 #include "core/movegen.h"
 #include "core/notation.h"
 #include "core/output.h"
-#include "engine/worker.h"
+#include "search/worker.h"
 #include "uci/option.h"
 
 // One record per position of the game from the set-up position on; each is its

@@ -10,11 +10,11 @@
 #include "core/board.h"
 #include "core/notation.h"
 #include "core/tt.h"
-#include "engine/worker.h"
 #include "eval/evaluate.h"
 #include "search/history.h"
 #include "search/qsearch.h"
 #include "search/search.h"
+#include "search/worker.h"
 #include "support/engine_setup.h"
 
 namespace {

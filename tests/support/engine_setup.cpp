@@ -1,5 +1,6 @@
 // In-process start-up for unit and thread tests.
 #include "support/engine_setup.h"
+#include "uci/uci.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,8 +8,9 @@
 
 #include "core/tt.h"
 #include "engine/engine.h"
-#include "engine/worker.h"
+#include "engine/pool.h"
 #include "search/search.h"
+#include "search/worker.h"
 #include "uci/option.h"
 #include "uci/position.h"
 #include "uci/startup.h"

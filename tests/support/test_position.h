@@ -13,7 +13,7 @@
 #include "core/notation.h"
 #include "core/psq.h"
 #include "core/zobrist.h"
-#include "engine/worker.h"
+#include "search/worker.h"
 
 // The board is the worker's own, as in a search.
 struct TestPosition {

@@ -7,7 +7,7 @@
 
 #include "core/board.h"
 #include "core/tt.h"
-#include "engine/worker.h"
+#include "search/worker.h"
 #include "support/engine_setup.h"
 #include "uci/option.h"
 

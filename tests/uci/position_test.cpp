@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/board.h"
-#include "engine/worker.h"
+#include "search/worker.h"
 #include "support/engine_setup.h"
 #include "uci/option.h"
 #include "uci/position.h"

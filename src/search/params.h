@@ -30,6 +30,9 @@ struct goparams_t {
     // When go was read (milliseconds of chess_clock), or 0: the time the engine
     // spends before the search starts counts against its clock too.
     int64_t received;
+    // The option values the search reads, handed down from the options when go is read.
+    int multi_pv;
+    int move_overhead;
 };
 
 extern goparams_t SearchParams;

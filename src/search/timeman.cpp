@@ -1,6 +1,6 @@
 // Time allotment from the go limits, its rescaling between iterations by the
 // kind and stability of the best move and the score trend, and the in-search check.
-#include "engine/timeman.h"
+#include "search/timeman.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,10 +10,9 @@
 #include "core/movegen.h"
 #include "core/psq.h"
 #include "core/see.h"
-#include "engine/params.h"
-#include "engine/rootmove.h"
-#include "engine/worker.h"
-#include "uci/option.h"
+#include "search/params.h"
+#include "search/rootmove.h"
+#include "search/worker.h"
 
 timeman_t Timeman;
 
@@ -119,7 +118,7 @@ void timeman_rescale(timeman_t *tm, const board_t *board, move_t bestmove, score
 void timeman_init(const board_t *board)
 {
     const clock_ms_t now = SearchParams.received != 0 ? SearchParams.received : chess_clock();
-    timeman_setup(&Timeman, &SearchParams, board->side_to_move, Options.move_overhead, now);
+    timeman_setup(&Timeman, &SearchParams, board->side_to_move, SearchParams.move_overhead, now);
 }
 
 void timeman_update(const board_t *board)

@@ -1,6 +1,6 @@
-// The worker pool (one worker per search thread, each with a private board,
-// histories and pawn cache) and the request state shared by the input thread,
-// the engine thread and the workers.
+// The workers (one per search thread, each with a private board, histories
+// and pawn cache) and their pool, and the request state shared by the input
+// thread, the engine thread and the workers.
 #pragma once
 
 #include <atomic>
@@ -93,32 +93,17 @@ inline constexpr size_t WORKER_STACK_SIZE = 4194304;
 // Prepares WorkerSettings; false if the attributes cannot be set.
 bool worker_settings_init(void);
 
+// A stop or quit request: every node returns at once, its result unused.
+inline bool search_must_stop()
+{
+    const int send = EngineSend.load(std::memory_order_relaxed);
+    return send == SEND_STOP || send == SEND_QUIT;
+}
+
 // ---------------------------------------------------------------- pool
-// Rebuilds the pool with n workers and zeroed pawn caches, and starts a thread
-// for every worker but the first; attaches Board to worker 0. The helper
-// threads live until the pool is rebuilt or released, parked between searches.
-// When memory or threads run short for all n, the pool keeps the workers it
-// could make (at least one) and returns their number.
-int wpool_init(int n);
 // Zero-fills every worker's pawn cache and history tables.
 void wpool_reset(void);
 void worker_clear_histories(worker_t *worker);
-void wpool_quit(void);
-
-// Sends every helper to search Board with the current limits (the main worker
-// calls it once the search is set up), and waits until all of them are back
-// from their search.
-void wpool_start_helpers(void);
-void wpool_wait_helpers(void);
 
 // Sum of the workers' node counters (an estimate while a search runs).
 uint64_t wpool_total_nodes(void);
-
-// Returns once the engine is idle. A search that cannot end by itself (infinite,
-// ponder before ponderhit, or no limit at all) is stopped first, since no stop
-// would be read meanwhile.
-void wait_search_end(void);
-
-void uci_stop(const char *args);
-void uci_quit(const char *args);
-void uci_ponderhit(const char *args);

@@ -14,11 +14,11 @@
 #include "core/psq.h"
 #include "core/zobrist.h"
 #include "engine/engine.h"
-#include "engine/params.h"
-#include "engine/rootmove.h"
-#include "engine/timeman.h"
-#include "engine/worker.h"
+#include "search/params.h"
+#include "search/rootmove.h"
 #include "search/search.h"
+#include "search/timeman.h"
+#include "search/worker.h"
 #include "support/test_position.h"
 
 namespace {
