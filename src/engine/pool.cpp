@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "core/output.h"
-#include "engine/engine.h"
+#include "engine/iterative_deepening.h"
 #include "search/worker.h"
 
 // Helpers park on HelperCond between searches; a new search_id (or the end of

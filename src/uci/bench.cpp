@@ -1,6 +1,5 @@
 // The bench command.
 #include "uci/bench.h"
-#include "engine/engine.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include "core/output.h"
 #include "core/tt.h"
+#include "engine/engine_thread.h"
 #include "search/timeman.h"
 #include "search/worker.h"
 #include "uci/go.h"

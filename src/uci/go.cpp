@@ -1,7 +1,5 @@
 // The go command.
 #include "uci/go.h"
-#include "engine/engine.h"
-#include "uci/option.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,9 +8,11 @@
 
 #include "core/movegen.h"
 #include "core/notation.h"
+#include "engine/engine_thread.h"
 #include "search/params.h"
 #include "search/timeman.h"
 #include "search/worker.h"
+#include "uci/option.h"
 #include "uci/uci.h"
 
 // A whole decimal token as a 64-bit number, saturated at the ends of the range;

@@ -4,7 +4,7 @@
 #include <pthread.h>
 
 #include "core/tt.h"
-#include "engine/engine.h"
+#include "engine/engine_thread.h"
 #include "engine/pool.h"
 #include "search/search.h"
 #include "search/worker.h"

@@ -1,7 +1,6 @@
 // The option registry, the uci, setoption and ucinewgame commands, and the
 // callbacks of Threads, Hash and Clear Hash.
 #include "uci/option.h"
-#include "engine/engine.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -12,6 +11,7 @@
 
 #include "core/output.h"
 #include "core/tt.h"
+#include "engine/engine_thread.h"
 #include "engine/pool.h"
 #include "search/worker.h"
 #include "uci/uci.h"

@@ -1,6 +1,5 @@
 // The position command and the game history it owns.
 #include "uci/position.h"
-#include "engine/engine.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "core/movegen.h"
 #include "core/notation.h"
 #include "core/output.h"
+#include "engine/engine_thread.h"
 #include "search/worker.h"
 #include "uci/option.h"
 

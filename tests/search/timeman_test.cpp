@@ -13,7 +13,7 @@
 #include "core/notation.h"
 #include "core/psq.h"
 #include "core/zobrist.h"
-#include "engine/engine.h"
+#include "engine/iterative_deepening.h"
 #include "search/params.h"
 #include "search/rootmove.h"
 #include "search/search.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/board.h"
-#include "engine/engine.h"
+#include "engine/engine_thread.h"
 #include "search/worker.h"
 #include "support/engine_setup.h"
 #include "uci/go.h"

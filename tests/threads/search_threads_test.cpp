@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/engine.h"
+#include "engine/engine_thread.h"
 #include "search/worker.h"
 #include "support/engine_setup.h"
 #include "uci/go.h"

@@ -1,7 +1,8 @@
 // The engine thread: takes each posted go, hands a private copy of the position
 // and its history to the main worker, and reports idle when the answer is out;
 // and the wait of the commands for it to be idle.
-#include "engine/engine.h"
+#include "engine/engine_thread.h"
+#include "engine/iterative_deepening.h"
 
 #include "search/params.h"
 #include "search/worker.h"

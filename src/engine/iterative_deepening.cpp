@@ -1,6 +1,8 @@
 // The search driver of one worker: root moves, iterative deepening with
-// aspiration windows and MultiPV, the info lines, bestmove and ponder, and the
-// helper threads of the pool.
+// aspiration windows and MultiPV, the info lines, bestmove and ponder; the main
+// worker also starts and joins the helpers.
+#include "engine/iterative_deepening.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
@@ -15,7 +17,6 @@
 #include "core/output.h"
 #include "core/perft.h"
 #include "core/tt.h"
-#include "engine/engine.h"
 #include "engine/pool.h"
 #include "search/history.h"
 #include "search/params.h"
