@@ -11,14 +11,12 @@
 
 #include "core/board.h"
 #include "core/types.h"
+#include "search/searchstack.h"
 
 struct pawn_entry_t;
 struct root_move_t;
 
 inline constexpr uint64_t PAWN_CACHE_BYTES = 2621440;
-
-// One row of the continuation history: by piece code and destination of the candidate move.
-using piece_history_t = int16_t[PIECE_NB][SQUARE_NB];
 
 // Cache-line aligned, so that one worker's counters and the next worker's board,
 // written by two threads at every node, never share a line.
