@@ -3,6 +3,7 @@
 #include "search/qsearch.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/board.h"
 #include "core/move.h"
@@ -123,8 +124,10 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
         if (pv_node) pv[0] = NO_MOVE;
 
         do_move_gc(board, move, &stack, gives_check);
+        assert(board_is_ok(board));
         const int score = -qsearch(board, score_t(-beta), score_t(-alpha), ss + 1, pv_node);
         undo_move(board, move);
+        assert(board_is_ok(board));
 
         if (search_must_stop()) return 0;
 

@@ -4,6 +4,7 @@
 #include "search/search.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 
@@ -191,8 +192,10 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
             ss->current_move = NULL_MOVE;
             ss->piece_history = nullptr;
             do_null_move(board, &null_stack);
+            assert(board_is_ok(board));
             int score = -search(board, depth - r, score_t(-beta), score_t(-beta + 1), ss + 1, false);
             undo_null_move(board);
+            assert(board_is_ok(board));
 
             if (score >= beta) {
                 if (score >= MATE_FOUND + 1) score = beta;
@@ -278,6 +281,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         ss->current_move = move;
         ss->piece_history = &worker->continuation_history[board->mailbox[from_sq(move)]][to_sq(move)];
         do_move_gc(board, move, &stack, gives_check);
+        assert(board_is_ok(board));
 
         const int new_depth = depth - 1;
         int score;
@@ -318,6 +322,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         }
 
         undo_move(board, move);
+        assert(board_is_ok(board));
         if (search_must_stop()) return 0;
 
         if (root) update_root_move(worker, move, score, move_count == 1 || score > alpha, pv);
