@@ -14,8 +14,6 @@ endgame_entry_t EndgameTable[ENDGAME_TABLE_SIZE];
 
 namespace {
 
-constexpr bitboard_t DARK_SQUARES = 0xAA55AA55AA55AA55ull;
-
 constexpr color_t opponent(color_t c) { return color_t(c ^ 1); }
 
 constexpr int relrank(color_t c, square_t sq) { return relative_rank(c, rank_of(sq)); }
@@ -28,7 +26,7 @@ constexpr int edge_bonus(square_t sq)
     return 25 - rd * rd - fd * fd;
 }
 
-constexpr bool is_dark(square_t sq) { return (DARK_SQUARES & square_bb(sq)) != 0; }
+constexpr bool is_dark(square_t sq) { return (DARK_SQUARES_BB & square_bb(sq)) != 0; }
 
 inline score_t from_strong_view(const board_t *board, color_t strong, int v)
 {
@@ -202,7 +200,7 @@ score_t eval_kxk(const board_t *board, color_t strong)
     const bitboard_t knights = piece_bb(board, strong, KNIGHT);
 
     if (piece_bb(board, strong, QUEEN) || piece_bb(board, strong, ROOK) || (knights && bishops) ||
-        ((bishops & DARK_SQUARES) && (bishops & ~DARK_SQUARES)) || popcount(knights) >= 3)
+        ((bishops & DARK_SQUARES_BB) && (bishops & ~DARK_SQUARES_BB)) || popcount(knights) >= 3)
         v += 10000;
 
     return from_strong_view(board, strong, v);

@@ -13,12 +13,6 @@
 
 namespace {
 
-constexpr bitboard_t DARK_SQUARES_BB = 0xAA55AA55AA55AA55ull;
-constexpr bitboard_t QUEENSIDE_BB = 0x0F0F0F0F0F0F0F0Full;
-constexpr bitboard_t KINGSIDE_BB = ~QUEENSIDE_BB;
-constexpr bitboard_t RANK_2_3_BB = 0x0000000000FFFF00ull;
-constexpr bitboard_t RANK_6_7_BB = 0x00FFFF0000000000ull;
-
 constexpr int MinorDifference = BishopMgScore; // below a bishop's worth extra material rarely wins
 constexpr int RookValue = RookMgScore;
 

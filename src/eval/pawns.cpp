@@ -22,47 +22,6 @@ constexpr scorepair_t PassedBonus[8] = {
     S(0, 0), S(-12, -29), S(-6, -13), S(-4, 44), S(21, 96), S(47, 172), S(55, 296), S(0, 0),
 };
 
-constexpr bitboard_t RANK_2_3_BB = 0x0000000000FFFF00ull;
-constexpr bitboard_t RANK_6_7_BB = 0x00FFFF0000000000ull;
-
-template <color_t Us> constexpr bitboard_t forward(bitboard_t b)
-{
-    return Us == WHITE ? shift_up(b) : shift_down(b);
-}
-
-template <color_t Us> constexpr bitboard_t forward_left(bitboard_t b)
-{
-    return Us == WHITE ? shift_up_left(b) : shift_down_left(b);
-}
-
-template <color_t Us> constexpr bitboard_t forward_right(bitboard_t b)
-{
-    return Us == WHITE ? shift_up_right(b) : shift_down_right(b);
-}
-
-// Squares on the file of some square of b and strictly ahead of it, as Us sees ahead.
-template <color_t Us> constexpr bitboard_t front_fill(bitboard_t b)
-{
-    if constexpr (Us == WHITE) {
-        b <<= 8;
-        b |= b << 8;
-        b |= b << 16;
-        b |= b << 32;
-    } else {
-        b >>= 8;
-        b |= b >> 8;
-        b |= b >> 16;
-        b |= b >> 32;
-    }
-    return b;
-}
-
-template <color_t Us> constexpr bitboard_t rear_fill(bitboard_t b)
-{
-    constexpr color_t Them = Us ^ 1;
-    return front_fill<Them>(b);
-}
-
 template <color_t Us> scorepair_t rank_bonus_sum(const scorepair_t (&table)[8], bitboard_t b)
 {
     scorepair_t sum = 0;

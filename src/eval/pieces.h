@@ -43,8 +43,6 @@ inline constexpr scorepair_t MobilityQ[28] = {
     S(28, 186),   S(16, 190), S(19, 174), S(43, 156), S(-4, 176), S(16, 183), S(48, 159),
 };
 
-inline constexpr bitboard_t CENTER_FILES_BB =
-    (FILE_A_BB << FILE_C) | (FILE_A_BB << FILE_D) | (FILE_A_BB << FILE_E) | (FILE_A_BB << FILE_F);
 // Relative ranks 4 to 6 of each side.
 inline constexpr bitboard_t OutpostRanks[2] = {0x0000FFFFFF000000ull, 0x000000FFFFFF0000ull};
 
