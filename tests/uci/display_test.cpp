@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "eval/eval_fixture.h"
 #include "eval/evaluate.h"
-#include "eval_fixture.h"
 #include "support/uci_process.h"
 #include "uci/display.h"
 
