@@ -109,7 +109,7 @@ TEST(DisplayReport, MatchesTheEvaluationOfTheBoard)
     EXPECT_NE(text.find(std::string("FEN: 8/5pk1/6p1/7p/5P1P/6P1/4RPK1/r7 b - - 3 40\n")), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - strlen(expected)), expected);
     // The report leaves the board's own cache alone.
-    EXPECT_EQ(pos->pawn_cache, eval_test_pawn_cache());
+    EXPECT_EQ(pos->pawn_cache, test_pawn_cache());
 }
 
 } // namespace
