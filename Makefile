@@ -5,9 +5,14 @@ CMAKE_FLAGS ?=
 WERROR ?= ON
 POPCNT := $(shell grep -q -w popcnt /proc/cpuinfo 2>/dev/null && echo popcnt || echo generic)
 
-.PHONY: all release debug asan tsan pgo run test test-deep bench microbench clean
+.PHONY: all engine release debug asan tsan pgo run test test-deep bench microbench clean
 
 all: release
+
+# The two programs alone, without the tests (no GoogleTest needed).
+engine:
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZELVO_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	cmake --build build/release -j $(JOBS) --target zelvo-generic zelvo-popcnt
 
 release:
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZELVO_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
@@ -42,20 +47,24 @@ pgo:
 	  [ "$$nodes" = "$$(cat tests/data/bench.txt)" ] || exit 1; \
 	done
 
-run: release
+run: engine
 	@exec build/release/zelvo-$(POPCNT)
+
+NEED_GTEST = @ls build/release/test_* >/dev/null 2>&1 || { echo "make $@ needs GoogleTest (Debian: libgtest-dev)" >&2; exit 1; }
 
 # Every test: the release build, then the address/undefined sanitizer build,
 # then the thread sanitizer build on the tests that run threads.
 test: release asan tsan
+	$(NEED_GTEST)
 	ctest --test-dir build/release -LE deep -j $(JOBS) --output-on-failure
 	ctest --test-dir build/asan -LE deep -j $(JOBS) --output-on-failure
 	ctest --test-dir build/tsan -L threads -j $(JOBS) --output-on-failure
 
 test-deep: release
+	$(NEED_GTEST)
 	ctest --test-dir build/release -L deep -j $(JOBS) --output-on-failure
 
-bench: release
+bench: engine
 	build/release/zelvo-$(POPCNT) bench
 
 microbench:

@@ -87,8 +87,9 @@ inline extmove_t *generate_pawn_moves(extmove_t *list, const board_t *board, bit
     const square_t epsq = board->stack->ep_square;
 
     if (epsq != SQ_NONE) {
-        // In check, en passant helps only when the pawn it takes is the checker.
-        if (Type == GEN_EVASIONS && !(target & square_bb(epsq - up))) return list;
+        // In check, en passant helps when the pawn it takes is the checker, or
+        // when its destination blocks the checking line (a set-up position).
+        if (Type == GEN_EVASIONS && !(target & (square_bb(epsq - up) | square_bb(epsq)))) return list;
 
         bitboard_t b = others & PawnMoves[Them][epsq];
 
@@ -384,7 +385,7 @@ template <color_t Us> int count_legal(const board_t *board)
     }
 
     const square_t epsq = st->ep_square;
-    if (epsq != SQ_NONE && (!checkers || (target & square_bb(epsq - up))))
+    if (epsq != SQ_NONE && (!checkers || (target & (square_bb(epsq - up) | square_bb(epsq)))))
         for (bitboard_t b = piece_bb(board, Us, PAWN) & PawnMoves[Them][epsq]; b;)
             count += move_is_legal(board, create_en_passant(bb_pop_first_sq(&b), epsq));
     return count;

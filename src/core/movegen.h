@@ -52,9 +52,11 @@ inline bool move_is_legal(const board_t *board, move_t move)
         for (square_t sq = kdest; sq != from; sq += step)
             if (attackers_list(board, sq, occupied) & enemy) return false;
 
-        // In Chess960 the castling rook may have been shielding the king's
-        // destination from a rook or queen further along the back rank.
-        return !board->chess960 ||
+        // A castling rook off its corner may have been shielding the king's
+        // destination from a rook or queen further along the back rank, in
+        // either mode (a FEN may set up Chess960 squares in standard chess).
+        // From a corner there is nothing beyond it to shield.
+        return (square_bb(to) & (FILE_A_BB | FILE_H_BB)) ||
                !(rook_moves(kdest, occupied ^ square_bb(to)) & enemy & (bb[ROOK] | bb[QUEEN]));
     }
 

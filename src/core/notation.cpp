@@ -2,6 +2,7 @@
 #include "core/notation.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/movegen.h"
@@ -22,7 +23,13 @@ const char *move_to_str(move_t move, bool chess960)
     const square_t from = from_sq(move);
     square_t to = to_sq(move);
 
-    if (move_type(move) == CASTLING && !chess960) to = create_sq(from < to ? FILE_G : FILE_C, rank_of(from));
+    // Standard chess writes castling as the king's two-square step. A king set
+    // up elsewhere (a Chess960 FEN) would give a one-square step or no step at
+    // all, the text of another move or of none: it takes its own rook instead.
+    if (move_type(move) == CASTLING && !chess960) {
+        const square_t kdest = create_sq(from < to ? FILE_G : FILE_C, rank_of(from));
+        if (std::abs(file_of(kdest) - file_of(from)) == 2) to = kdest;
+    }
 
     char *s = moveBuffer;
     *s++ = char('a' + file_of(from));

@@ -1,5 +1,6 @@
 // Long algebraic move notation (e2e4, e7e8q), with castling written as the
-// king's two-square move or, in Chess960 mode, as king takes own rook.
+// king's two-square move or, in Chess960 mode or when the king does not stand
+// on its e-file square, as king takes own rook.
 #pragma once
 
 #include <string_view>

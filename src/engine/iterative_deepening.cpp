@@ -66,6 +66,10 @@ static size_t format_pv(char *out, size_t room, const board_t *board, const root
 // before its first result) has nothing to report.
 static bool has_result(const root_move_t *r) { return r->score != -INF_SCORE || r->prev_score != -INF_SCORE; }
 
+// The first move of the multipv 1 line printed last in this search, which the
+// bestmove must repeat. Only the main worker prints.
+static move_t ReportedMove = NO_MOVE;
+
 // The lines of the first count root moves, written whole, flushed at the end.
 static void print_pv(const board_t *board, const root_move_t *first, int count, int iteration, int bound,
                      clock_ms_t elapsed)
@@ -83,6 +87,7 @@ static void print_pv(const board_t *board, const root_move_t *first, int count, 
         }
         used += format_pv(buffer + used, sizeof buffer - used, board, &first[k], iteration, k + 1, bound,
                           elapsed);
+        if (k == 0) ReportedMove = first[0].move;
     }
     if (used) out_write(std::string_view(buffer, used));
 }
@@ -100,13 +105,15 @@ static void join_helpers()
 }
 
 // Waits until a search that may not answer by itself is allowed to: stop or
-// quit, or ponderhit for a ponder search. The main worker keeps its node and
-// time limits running meanwhile.
+// quit, or ponderhit for a ponder search, also one that a limit has ended. The
+// main worker keeps its node and time limits running meanwhile.
 static void wait_for_release(bool main_worker)
 {
     if (!SearchParams.infinite && !SearchParams.ponder) return;
     const timespec pause = {0, 500000};
-    while (!search_must_stop()) {
+    for (;;) {
+        const int send = EngineSend.load(std::memory_order_relaxed);
+        if (send == SEND_STOP || send == SEND_QUIT) return;
         if (SearchParams.ponder && EnginePonderhit.load(std::memory_order_relaxed)) return;
         if (main_worker) check_time();
         nanosleep(&pause, nullptr);
@@ -145,11 +152,14 @@ static void print_bestmove(board_t *board, const root_move_t *best)
     out_write(std::string_view(line, size_t(len)));
 }
 
-// Checkmate, stalemate, or no legal move among searchmoves. The info line goes
+// Checkmate, stalemate, or no position to search. The info line goes
 // out at once; bestmove waits while the GUI still expects the search to run.
 static void report_no_legal_move(const board_t *board)
 {
-    out_printf("info depth 0 score %s 0\n", board->stack->checkers ? "mate" : "cp");
+    if (!EngineRefusal.empty())
+        out_write("info string " + EngineRefusal + "\n");
+    else
+        out_printf("info depth 0 score %s 0\n", board->stack->checkers ? "mate" : "cp");
     wait_for_release(false);
     out_write("bestmove 0000\n");
 }
@@ -180,7 +190,16 @@ static bool search_line(board_t *board, worker_t *worker, searchstack_t *stack, 
         const bool stopped = search_must_stop();
 
         sort_root_moves(line, root_end);
-        const int s = line->score;
+        int s = line->score;
+        // A stopped attempt that failed low has scored its first move only, and
+        // only as an upper bound. That says nothing for the move, so the line
+        // keeps the order of the last results.
+        const bool failed_low = stopped && std::abs(s) != INF_SCORE && s <= alpha;
+        if (failed_low) {
+            clear_root_scores(line, root_end);
+            sort_root_moves(line, root_end);
+            s = line->score;
+        }
         int bound;
         if (std::abs(s) == INF_SCORE || (s > alpha && s < beta)) {
             sort_root_moves(root_moves, root_moves + line_count);
@@ -190,16 +209,26 @@ static bool search_line(board_t *board, worker_t *worker, searchstack_t *stack, 
 
         if (worker->idx == 0) {
             const clock_ms_t elapsed = chess_clock() - Timeman.start;
-            if (line_count == 1) {
-                if (bound == EXACT_BOUND || elapsed > 3000)
-                    print_pv(board, root_moves, 1, iteration, bound, elapsed);
-            } else if (bound == EXACT_BOUND && (worker->pv_line == line_count - 1 || elapsed > 3000))
-                print_pv(board, root_moves, line_count, iteration, NO_BOUND, elapsed);
+            bool report;
+            if (line_count == 1)
+                report = bound == EXACT_BOUND || elapsed > 3000;
+            else
+                report = bound == EXACT_BOUND && (worker->pv_line == line_count - 1 || elapsed > 3000);
+            // A discarded fail low has nothing new to show. A stop answers with
+            // the first root move as it stands: when a partial result has put
+            // another move there, the GUI must see its line first.
+            if (stopped) report = (report && !failed_low) || root_moves[0].move != ReportedMove;
+            if (report)
+                print_pv(board, root_moves, line_count, iteration, line_count == 1 ? bound : NO_BOUND,
+                         elapsed);
         }
 
         if (stopped) return true;
         if (bound == EXACT_BOUND) return false;
         if (bound == UPPER_BOUND) {
+            // The upper bound of this attempt must not pass for a result of the
+            // next one, should it be stopped.
+            clear_root_scores(line, root_end);
             beta = (alpha + beta) / 2;
             alpha = std::max(s - delta, int(-INF_SCORE));
         } else
@@ -215,6 +244,7 @@ static void iterative_deepening(board_t *board, worker_t *worker, int line_count
     // Entries 0 and 1 are the look-back records of the root.
     searchstack_t stack[256];
 
+    if (worker->idx == 0) ReportedMove = NO_MOVE;
     for (int iteration = 0;;) {
         std::memset(stack, 0, sizeof stack);
         bool stopped = false;

@@ -28,6 +28,11 @@ void sort_root_moves(root_move_t *first, root_move_t *end)
     }
 }
 
+void clear_root_scores(root_move_t *first, root_move_t *end)
+{
+    for (root_move_t *r = first; r < end; ++r) r->score = -INF_SCORE;
+}
+
 root_move_t *find_root_move(worker_t *worker, move_t move)
 {
     root_move_t *end = worker->root_moves + worker->root_count;

@@ -17,6 +17,9 @@ struct root_move_t {
 // Stable sort of [first, end) by score, then previous score, both descending.
 void sort_root_moves(root_move_t *first, root_move_t *end);
 
+// Marks [first, end) as not scored in the current iteration.
+void clear_root_scores(root_move_t *first, root_move_t *end);
+
 // The worker's root move for `move`, searched among the lines not yet
 // finished (from pv_line on); null when the move is not a root move there.
 root_move_t *find_root_move(worker_t *worker, move_t move);

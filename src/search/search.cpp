@@ -99,7 +99,9 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
     if (worker->idx == 0) check_time();
     if (pv_node && worker->seldepth <= ply) worker->seldepth = ply + 1;
     if (search_must_stop()) return draw_score(worker);
-    if (game_is_drawn(board, ply)) return draw_score(worker);
+    // A draw by rule at the root stands only once it is claimed, so the root
+    // is still searched for the best move.
+    if (!root && game_is_drawn(board, ply)) return draw_score(worker);
 
     const boardstack_t *st = board->stack;
     const bool in_check = st->checkers != 0;

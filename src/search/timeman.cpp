@@ -144,6 +144,19 @@ void stop_search()
     pthread_mutex_unlock(&EngineMutex);
 }
 
+// Before ponderhit a reached limit only ends the search; the answer waits.
+static void limit_reached()
+{
+    if (!SearchParams.ponder || EnginePonderhit.load(std::memory_order_relaxed)) {
+        stop_search();
+        return;
+    }
+    pthread_mutex_lock(&EngineMutex);
+    if (EngineSend.load(std::memory_order_relaxed) == SEND_NONE)
+        EngineSend.store(SEND_PONDER_DONE, std::memory_order_relaxed);
+    pthread_mutex_unlock(&EngineMutex);
+}
+
 void check_time()
 {
     if (--WPool.checks > 0) return;
@@ -152,13 +165,13 @@ void check_time()
     if (SearchParams.infinite) return;
 
     const int send = EngineSend.load(std::memory_order_relaxed);
-    if (send == SEND_STOP || send == SEND_QUIT) return;
+    if (send == SEND_STOP || send == SEND_QUIT || send == SEND_PONDER_DONE) return;
 
     if (wpool_total_nodes() >= SearchParams.nodes) {
-        stop_search();
+        limit_reached();
         return;
     }
     if (Timeman.pondering && !EnginePonderhit.load(std::memory_order_relaxed)) return;
     if (Timeman.mode == TM_NONE) return;
-    if (chess_clock() - Timeman.start >= Timeman.maximal_time) stop_search();
+    if (chess_clock() - Timeman.start >= Timeman.maximal_time) limit_reached();
 }

@@ -12,6 +12,7 @@ std::atomic<int> EngineSend{SEND_NONE};
 std::atomic<int> EnginePonderhit{0};
 bool EngineGoPending = false;
 bool EngineSearchLimited = true;
+std::string EngineRefusal;
 
 pthread_attr_t WorkerSettings;
 

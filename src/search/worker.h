@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <pthread.h>
+#include <string>
 #include <type_traits>
 
 #include "core/board.h"
@@ -67,7 +68,9 @@ inline void worker_attach_board(worker_t *worker)
 
 // ---------------------------------------------------------------- request state
 enum : int { MODE_IDLE = 0, MODE_BUSY = 1 };
-enum : int { SEND_NONE = 0, SEND_GO = 1, SEND_STOP = 2, SEND_QUIT = 3 };
+// SEND_PONDER_DONE: a limit reached while pondering. The workers end as on a
+// stop, but the answer waits for ponderhit or stop, as the GUI expects none before.
+enum : int { SEND_NONE = 0, SEND_GO = 1, SEND_STOP = 2, SEND_QUIT = 3, SEND_PONDER_DONE = 4 };
 
 extern pthread_mutex_t EngineMutex;
 extern pthread_cond_t EngineCond;
@@ -83,6 +86,10 @@ extern bool EngineGoPending;
 // recorded when it takes the request, since the search rewrites some limits.
 // Guarded by EngineMutex.
 extern bool EngineSearchLimited;
+// Why the posted go has no position to search (the GUI's last position was
+// refused), or empty; such a go is answered with that reason and no move.
+// Written by go under EngineMutex while the engine is idle.
+extern std::string EngineRefusal;
 
 // Attributes of every searching thread: 4 MiB stacks.
 extern pthread_attr_t WorkerSettings;
@@ -91,11 +98,12 @@ inline constexpr size_t WORKER_STACK_SIZE = 4194304;
 // Prepares WorkerSettings; false if the attributes cannot be set.
 bool worker_settings_init(void);
 
-// A stop or quit request: every node returns at once, its result unused.
+// A stop or quit request, or a limit reached while pondering: every node
+// returns at once, its result unused.
 inline bool search_must_stop()
 {
     const int send = EngineSend.load(std::memory_order_relaxed);
-    return send == SEND_STOP || send == SEND_QUIT;
+    return send == SEND_STOP || send == SEND_QUIT || send == SEND_PONDER_DONE;
 }
 
 // ---------------------------------------------------------------- pool

@@ -8,12 +8,14 @@
 
 #include "core/output.h"
 #include "core/tt.h"
+#include "core/types.h"
 #include "engine/engine_thread.h"
 #include "search/timeman.h"
 #include "search/worker.h"
 #include "uci/go.h"
 #include "uci/option.h"
 #include "uci/position.h"
+#include "uci/uci.h"
 
 // Arguments of position commands, in the order searched.
 const char *const BenchPositions[] = {
@@ -70,9 +72,28 @@ const char *const BenchPositions[] = {
     nullptr,
 };
 
+// The number the argument starts with, 0 when it starts with none; one too
+// large for a long saturates, which is out of range all the same.
+static long leading_number(const char *args) { return args ? strtol(args, nullptr, 10) : 0; }
+
+bool bench_depth_valid(const char *args)
+{
+    const long depth = leading_number(args);
+    return depth == 0 || (depth >= 1 && depth <= MAX_PLIES);
+}
+
 std::string bench_go_text(const char *args)
 {
-    return std::string("depth ") + (args && atoi(args) != 0 ? args : BENCH_DEFAULT_DEPTH);
+    const long depth = leading_number(args);
+    if (depth == 0) return std::string("depth ") + BENCH_DEFAULT_DEPTH;
+
+    // go reads only whole numbers: "12x" goes as 12, and the words after the
+    // first one follow as they came.
+    const std::string_view text(args);
+    const size_t first = text.find_first_not_of(Delimiters);
+    const size_t rest = text.find_first_of(Delimiters, first);
+    return "depth " + std::to_string(depth) +
+           std::string(rest == std::string_view::npos ? "" : text.substr(rest));
 }
 
 bench_report_t bench_run(const char *args)
@@ -98,6 +119,16 @@ bench_report_t bench_run(const char *args)
 
 void uci_bench(const char *args)
 {
+    // Such a depth would run searches without a depth limit, each ended at once
+    // by the next position: a node count that means nothing.
+    if (!bench_depth_valid(args)) {
+        std::string depth(args);
+        depth = depth.substr(depth.find_first_not_of(Delimiters));
+        depth = depth.substr(0, depth.find_first_of(Delimiters));
+        out_printf("info string bench refused: depth %s is not 1 to %d (none for %s)\n", depth.c_str(),
+                   MAX_PLIES, BENCH_DEFAULT_DEPTH);
+        return;
+    }
     const bench_report_t report = bench_run(args);
     out_printf("Benchmark report:\nTIME:  %" PRIu64 " milliseconds\nNODES: %" PRIu64 "\nNPS:   %" PRIu64 "\n",
                report.time_ms, report.nodes, report.nps);

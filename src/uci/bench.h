@@ -17,7 +17,12 @@ struct bench_report_t {
 // Arguments of position commands, in the order searched, ended by null.
 extern const char *const BenchPositions[];
 
-// The go text of every bench search: "depth " and the argument as it came, or the
+// Whether the depth the argument starts with is 1 to the ply limit, or reads as
+// 0 and stands for the default; bench refuses any other with a message.
+bool bench_depth_valid(const char *args);
+
+// The go text of every bench search: "depth ", the number the argument starts
+// with and the rest of the argument after its first word as it came, or the
 // default depth when the argument is missing or reads as 0.
 std::string bench_go_text(const char *args);
 

@@ -8,6 +8,7 @@
 #include "core/output.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
+#include "uci/position.h"
 
 namespace {
 
@@ -47,4 +48,11 @@ std::string display_report(const board_t *board)
     return text;
 }
 
-void uci_d(const char *) { out_write(display_report(&Board)); }
+void uci_d(const char *)
+{
+    if (const char *refusal = position_refusal())
+        out_write(std::string("info string no position to show, the last one was refused: ") + refusal +
+                  "\n");
+    else
+        out_write(display_report(&Board));
+}

@@ -13,6 +13,7 @@
 #include "search/timeman.h"
 #include "search/worker.h"
 #include "uci/option.h"
+#include "uci/position.h"
 #include "uci/uci.h"
 
 // A whole decimal token as a 64-bit number, saturated at the ends of the range;
@@ -49,7 +50,8 @@ static void read_searchmoves(char **cursor, movelist_t *searchmoves)
         for (const extmove_t *m = searchmoves->moves; m < last; ++m) repeated |= m->move == move;
         if (!repeated) *last++ = {move, 0};
     }
-    searchmoves->last = last;
+    // No legal move in the list restricts nothing: every move is searched.
+    if (last != searchmoves->moves) searchmoves->last = last;
 }
 
 // Every value keyword takes the next token; a token that is no number leaves
@@ -130,6 +132,14 @@ void uci_go(const char *args)
     SearchParams.received = received;
     SearchParams.multi_pv = Options.multi_pv;
     SearchParams.move_overhead = Options.move_overhead;
+    // A refused position gets no move, answered by the engine thread so that an
+    // infinite or ponder go still waits for stop or ponderhit.
+    EngineRefusal.clear();
+    if (const char *refusal = position_refusal()) {
+        EngineRefusal = std::string("no position to search, the last one was refused: ") + refusal;
+        SearchMoves.last = SearchMoves.moves;
+        SearchParams.perft = 0;
+    }
 
     EngineGoPending = true;
     EngineMode = MODE_BUSY;

@@ -8,6 +8,7 @@
 // Reads the go keywords of args (null for none) into params and, after
 // searchmoves, the root moves; searchmoves must already hold every legal move of
 // Board. Each move after searchmoves is kept once; keywords after it read as moves.
+// A list without any legal move leaves every move in.
 void go_parse(const char *args, goparams_t *params, movelist_t *searchmoves);
 
 void uci_go(const char *args);

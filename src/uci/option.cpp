@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "core/output.h"
 #include "core/tt.h"
@@ -196,14 +197,32 @@ void show_options(void)
     for (uint64_t i = 0; i < OptionList.size; ++i) out_write(option_line(&OptionList.options[i]));
 }
 
-// Decimal integer with leading white space and trailing text allowed; false when
-// no digit can be read or the number overflows.
+// A value is one whole token: "64MB" or "3x" is no number, not 64 or 3.
+static std::string_view value_token(const char *text)
+{
+    std::string_view value(text);
+    const size_t first = value.find_first_not_of(Delimiters);
+    if (first == std::string_view::npos) return {};
+    value = value.substr(first, value.find_last_not_of(Delimiters) - first + 1);
+    return value.find_first_of(Delimiters) == std::string_view::npos ? value : std::string_view();
+}
+
+// A decimal integer and nothing else; false also when it overflows.
 static bool parse_long(const char *text, long *value)
 {
+    const std::string token(value_token(text));
     char *end;
     errno = 0;
-    *value = strtol(text, &end, 10);
-    return end != text && errno == 0;
+    *value = strtol(token.c_str(), &end, 10);
+    return !token.empty() && *end == '\0' && errno == 0;
+}
+
+static bool parse_double(const char *text, double *value)
+{
+    const std::string token(value_token(text));
+    char *end;
+    *value = strtod(token.c_str(), &end);
+    return !token.empty() && *end == '\0';
 }
 
 static void replace_text(option_t *option, const char *value)
@@ -225,16 +244,18 @@ static void apply_value(option_t *option, const char *value)
             *static_cast<int32_t *>(option->data) = int32_t(number);
         break;
     case OPTION_SPIN_FLT: {
-        char *end;
-        double real = strtod(value, &end);
-        if (end != value && real >= value_of<double>(option->min_value) &&
+        double real;
+        if (parse_double(value, &real) && real >= value_of<double>(option->min_value) &&
             real <= value_of<double>(option->max_value))
             *static_cast<double *>(option->data) = real;
         break;
     }
-    case OPTION_CHECK:
-        *static_cast<bool *>(option->data) = strcmp(value, "true") == 0;
+    case OPTION_CHECK: {
+        // Only true and false are values; anything else leaves the option as it was.
+        const std::string_view token = value_token(value);
+        if (token == "true" || token == "false") *static_cast<bool *>(option->data) = token == "true";
         break;
+    }
     case OPTION_COMBO:
     case OPTION_STRING:
         replace_text(option, value);
@@ -257,24 +278,32 @@ static void apply_value(option_t *option, const char *value)
     }
 }
 
-void set_option(const char *name, const char *value)
+// Option names are not case-sensitive; an exact match wins over one that
+// differs only in case.
+static option_t *find_option(const char *name)
 {
     uint64_t low = 0, high = OptionList.size;
     while (low < high) {
         uint64_t mid = (low + high) / 2;
         int order = strcmp(OptionList.options[mid].name, name);
-        if (order == 0) {
-            option_t *option = &OptionList.options[mid];
-            apply_value(option, value);
-            // The callback runs even for a value that was refused.
-            if (option->callback) option->callback(option->data);
-            return;
-        }
+        if (order == 0) return &OptionList.options[mid];
         if (order < 0)
             low = mid + 1;
         else
             high = mid;
     }
+    for (uint64_t i = 0; i < OptionList.size; ++i)
+        if (strcasecmp(OptionList.options[i].name, name) == 0) return &OptionList.options[i];
+    return nullptr;
+}
+
+void set_option(const char *name, const char *value)
+{
+    option_t *option = find_option(name);
+    if (option == nullptr) return;
+    apply_value(option, value);
+    // The callback runs even for a value that was refused.
+    if (option->callback) option->callback(option->data);
 }
 
 void uci_setoption(const char *args)
@@ -282,25 +311,42 @@ void uci_setoption(const char *args)
     if (args == nullptr) return;
     wait_search_end();
 
-    std::string copy(args);
-    char *text = copy.data();
-    char *name = strstr(text, "name");
-    char *value = strstr(text, "value");
-    if (name == nullptr) return;
-
-    std::string value_text;
-    if (value != nullptr) {
-        if (value > text) value[-1] = '\0';
-        if (value[5] != '\0') {
-            value_text = value + 6;
-            if (!value_text.empty() && value_text.back() == '\n') value_text.pop_back();
+    // "name" and "value" count only as words of their own: in "Hash value99"
+    // there is no value, and the name is "Hash value99".
+    const std::string_view text(args);
+    const auto word_at = [&](size_t at, std::string_view word) {
+        return text.compare(at, word.size(), word) == 0 && (at == 0 || strchr(Delimiters, text[at - 1])) &&
+               (at + word.size() == text.size() || strchr(Delimiters, text[at + word.size()]));
+    };
+    size_t name = std::string_view::npos;
+    for (size_t at = text.find("name"); at != std::string_view::npos; at = text.find("name", at + 1))
+        if (word_at(at, "name")) {
+            name = at + 4;
+            break;
         }
+    if (name == std::string_view::npos) return;
+
+    size_t value = std::string_view::npos;
+    for (size_t at = text.find("value", name); at != std::string_view::npos; at = text.find("value", at + 1))
+        if (word_at(at, "value")) {
+            value = at;
+            break;
+        }
+
+    // The text after "value" and the one separator after it, without the final
+    // line feed; a text option keeps any further blanks.
+    std::string value_text;
+    if (value != std::string_view::npos && value + 6 <= text.size()) {
+        value_text = text.substr(value + 6);
+        if (!value_text.empty() && value_text.back() == '\n') value_text.pop_back();
     }
 
     // The name's words joined by single blanks, whatever separated them.
+    std::string copy(
+        text.substr(name, value == std::string_view::npos ? std::string_view::npos : value - name));
     std::string option_name;
     char *cursor = nullptr;
-    for (char *word = strtok_r(name + 4, Delimiters, &cursor); word != nullptr;
+    for (char *word = strtok_r(copy.data(), Delimiters, &cursor); word != nullptr;
          word = strtok_r(nullptr, Delimiters, &cursor)) {
         if (!option_name.empty()) option_name += ' ';
         option_name += word;

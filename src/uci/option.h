@@ -71,7 +71,10 @@ void add_option_scorepair(const char *name, scorepair_t *data, scorepair_t min, 
                           option_callback_t callback);
 
 void show_options(void);
-// Finds the option by exact name, applies the value and runs its callback.
+// Finds the option by name, in any case, applies the value and runs its
+// callback. A number must be the whole value (blanks around it aside), a check
+// true or false; a value that is not, or is out of range, leaves the option
+// unchanged, and the callback still runs.
 void set_option(const char *name, const char *value);
 
 void on_thread_set(void *data);

@@ -33,8 +33,27 @@ static void release_history(void)
     hiddenList.clear();
 }
 
-bool position_is_legal(const board_t *board)
+// Why the last position command was refused, or empty when it set a position.
+static std::string refusal;
+
+const char *position_refusal(void) { return refusal.empty() ? nullptr : refusal.c_str(); }
+
+// The GUI now holds a position we do not: say why, and answer the next go for it
+// with no move rather than with a move of the position before.
+static void refuse(std::string problem)
 {
+    refusal = std::move(problem);
+    out_write("info string position refused: " + refusal + "\n");
+}
+
+std::string position_problem(const board_t *board)
+{
+    static constexpr const char *Sides[2] = {"White", "Black"};
+
+    for (color_t c : {WHITE, BLACK}) {
+        const int kings = popcount(piece_bb(board, c, KING));
+        if (kings != 1) return std::string(Sides[c]) + (kings ? " has more than one king" : " has no king");
+    }
     for (color_t c : {WHITE, BLACK}) {
         const int pawns = popcount(piece_bb(board, c, PAWN));
         const int promoted = std::max(0, popcount(piece_bb(board, c, KNIGHT)) - 2) +
@@ -42,55 +61,69 @@ bool position_is_legal(const board_t *board)
                              std::max(0, popcount(piece_bb(board, c, ROOK)) - 2) +
                              std::max(0, popcount(piece_bb(board, c, QUEEN)) - 1);
 
-        if (popcount(piece_bb(board, c, KING)) != 1) return false;
-        if (popcount(board->color_bb[c]) > 16 || pawns > 8 || promoted > 8 - pawns) return false;
+        if (popcount(board->color_bb[c]) > 16) return std::string(Sides[c]) + " has more than 16 men";
+        if (pawns > 8) return std::string(Sides[c]) + " has more than 8 pawns";
+        if (promoted > 8 - pawns)
+            return std::string(Sides[c]) + " has more promoted pieces than missing pawns";
     }
-    if (board->piecetype_bb[PAWN] & (RANK_1_BB | RANK_8_BB)) return false;
+    if (board->piecetype_bb[PAWN] & (RANK_1_BB | RANK_8_BB)) return "a pawn stands on the first or last rank";
 
     const color_t us = board->side_to_move;
     const square_t their_king = get_king_square(board, color_t(us ^ 1));
-    return !(attackers_list(board, their_king, occupancy_bb(board)) & board->color_bb[us]);
+    if (attackers_list(board, their_king, occupancy_bb(board)) & board->color_bb[us])
+        return std::string(Sides[us ^ 1]) + " is in check but not to move";
+    return "";
 }
 
 void uci_position(const char *args)
 {
     wait_search_end();
-    if (args == nullptr) return;
 
-    std::string copy(args);
+    std::string copy(args ? args : "");
     char *cursor = copy.data();
     const char *token = get_next_token(&cursor);
     std::string fen;
 
-    if (token == nullptr) return;
-    if (std::string_view(token) == "startpos") {
+    if (token != nullptr && std::string_view(token) == "startpos") {
         fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-        get_next_token(&cursor);
-    } else if (std::string_view(token) == "fen") {
+        // A move here would be dropped, leaving the start position for a game
+        // that has begun.
+        token = get_next_token(&cursor);
+        if (token != nullptr && std::string_view(token) != "moves")
+            return refuse(std::string("\"moves\" expected after startpos, not ") + token);
+    } else if (token != nullptr && std::string_view(token) == "fen") {
+        int fields = 0;
         while ((token = get_next_token(&cursor)) != nullptr && std::string_view(token) != "moves") {
-            fen += ' ';
+            // Moves without the word "moves" would be dropped as well.
+            if (++fields > 6) return refuse(std::string("text after the six FEN fields: ") + token);
+            if (!fen.empty()) fen += ' ';
             fen += token;
         }
+        if (fen.empty()) return refuse("FEN expected after fen");
     } else
-        return;
+        return refuse("startpos or fen expected");
 
-    // The FEN is read into a scratch board first, so a position that cannot be
-    // played leaves the current one and its history untouched.
+    // The FEN is read into a scratch board first, so that the board a search
+    // copies is always a playable one, even after a refusal.
     board_t board;
     boardstack_t *first = new_record();
-    set_board(&board, fen.data(), Options.chess960, first);
-    if (!position_is_legal(&board)) {
+    std::string text = fen;
+    set_board(&board, text.data(), Options.chess960, first);
+    if (const std::string problem = position_problem(&board); !problem.empty()) {
         free(first);
-        return;
+        return refuse(problem + " in FEN " + fen);
     }
 
     release_history();
     hiddenList.push_back(first);
     Board = board;
+    refusal.clear();
 
-    while ((token = get_next_token(&cursor)) != nullptr) {
+    for (int count = 1; (token = get_next_token(&cursor)) != nullptr; ++count) {
         const move_t move = str_to_move(token);
-        if (move == NO_MOVE) break;
+        if (move == NO_MOVE)
+            return refuse(std::string("illegal move ") + token + " (move " + std::to_string(count) +
+                          " of the list)");
 
         boardstack_t *next = new_record();
         hiddenList.push_back(next);

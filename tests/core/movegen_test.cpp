@@ -113,6 +113,17 @@ TEST(MovegenTest, EvasionCases)
     TestPosition ep("8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1");
     EXPECT_TRUE(contains(legal_moves(&ep.board), create_en_passant(SQ_E4, SQ_D3)));
 
+    // En passant whose destination blocks the checking line (a set-up position,
+    // the double step cannot have given this check).
+    TestPosition block("8/8/8/1k6/3Pp3/8/8/4KQ2 b - d3 0 1");
+    EXPECT_TRUE(contains(generated(generate_evasions, &block.board), create_en_passant(SQ_E4, SQ_D3)));
+    EXPECT_EQ(move_texts(legal_moves(&block.board)), "b5a4 b5b4 b5a5 e4d3 b5b6 b5c6");
+    EXPECT_EQ(count_legal_moves(&block.board), 6);
+    // The same block, but the capture opens the rank onto the king.
+    TestPosition pinned("8/8/8/8/2kPp2R/8/8/4KB2 b - d3 0 1");
+    EXPECT_FALSE(contains(legal_moves(&pinned.board), create_en_passant(SQ_E4, SQ_D3)));
+    EXPECT_EQ(count_legal_moves(&pinned.board), int(legal_moves(&pinned.board).size()));
+
     // En passant that cannot help against a discovered check is not generated.
     TestPosition discovered("8/8/7k/8/3Pp3/8/8/2B1K3 b - d3 0 1");
     EXPECT_FALSE(contains(generated(generate_evasions, &discovered.board), create_en_passant(SQ_E4, SQ_D3)));
@@ -257,9 +268,18 @@ TEST(MovegenTest, CastlingLegality)
         {"5r1k/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, create_castling(SQ_E1, SQ_A1), true},
         {"1r2k3/8/8/8/8/8/8/R3K3 w Q - 0 1", false, create_castling(SQ_E1, SQ_A1), true},
         {"2r1k3/8/8/8/8/8/8/R3K3 w Q - 0 1", false, create_castling(SQ_E1, SQ_A1), false},
-        // Chess960: the castling rook shields the king's square from a queen.
+        // The castling rook shields the king's square from a queen, with Chess960
+        // squares in either mode.
         {"4k3/8/8/8/8/8/8/qRK5 w B - 0 1", true, create_castling(SQ_C1, SQ_B1), false},
+        {"4k3/8/8/8/8/8/8/qRK5 w B - 0 1", false, create_castling(SQ_C1, SQ_B1), false},
         {"4k3/8/8/8/8/8/8/1RK5 w B - 0 1", true, create_castling(SQ_C1, SQ_B1), true},
+        {"4k3/8/8/8/8/8/8/1RK5 w B - 0 1", false, create_castling(SQ_C1, SQ_B1), true},
+        {"4k3/8/8/8/8/8/8/qR4KR w KQ - 0 1", false, create_castling(SQ_G1, SQ_B1), false},
+        {"4k3/8/8/8/8/8/8/qR4KR w KQ - 0 1", true, create_castling(SQ_G1, SQ_B1), false},
+        {"4k3/8/8/8/8/8/8/qR4KR w KQ - 0 1", false, create_castling(SQ_G1, SQ_H1), true},
+        {"4k3/8/8/8/8/8/8/1R4KR w KQ - 0 1", false, create_castling(SQ_G1, SQ_B1), true},
+        {"1r4k1/8/8/8/8/8/8/4K3 b q - 0 1", false, create_castling(SQ_G8, SQ_B8), true},
+        {"Qr4k1/8/8/8/8/8/8/4K3 b q - 0 1", false, create_castling(SQ_G8, SQ_B8), false},
         // Chess960: king already on its destination, rook crossing an attacked square.
         {"5r1k/8/8/8/8/8/8/R5KR w HA - 0 1", true, create_castling(SQ_G1, SQ_H1), true},
         // Chess960: the king's one step is attacked; only the rook's destination is.

@@ -23,8 +23,12 @@ TEST(NotationTest, WritesMoves)
     } castlings[] = {
         {create_castling(SQ_E1, SQ_H1), "e1g1", "e1h1"},
         {create_castling(SQ_E8, SQ_A8), "e8c8", "e8a8"},
-        {create_castling(SQ_G1, SQ_H1), "g1g1", "g1h1"},
-        {create_castling(SQ_B1, SQ_A1), "b1c1", "b1a1"},
+        {create_castling(SQ_E1, SQ_B1), "e1c1", "e1b1"},
+        // A king off the e-file would step one square or none: it takes its rook.
+        {create_castling(SQ_G1, SQ_H1), "g1h1", "g1h1"},
+        {create_castling(SQ_B1, SQ_A1), "b1a1", "b1a1"},
+        {create_castling(SQ_G1, SQ_B1), "g1b1", "g1b1"},
+        {create_castling(SQ_D8, SQ_H8), "d8h8", "d8h8"},
     };
     for (const auto &c : castlings) {
         EXPECT_STREQ(move_to_str(c.move, false), c.standard);
@@ -64,12 +68,23 @@ TEST(NotationTest, CastlingFormFollowsTheMode)
     EXPECT_EQ(str_to_move(&chess960.board, "e1h1"), create_castling(SQ_E1, SQ_H1));
     EXPECT_EQ(str_to_move(&chess960.board, "e1g1"), NO_MOVE);
 
+    // King b1, rook a1: b1c1 is the king's step, b1a1 the castling, in both modes.
+    for (const bool mode : {false, true}) {
+        TestPosition pos("4k3/8/8/8/8/8/8/RK6 w Q - 0 1", mode);
+        EXPECT_EQ(str_to_move(&pos.board, "b1c1"), create_move(SQ_B1, SQ_C1)) << mode;
+        EXPECT_EQ(str_to_move(&pos.board, "b1a1"), create_castling(SQ_B1, SQ_A1)) << mode;
+    }
+
     // Every legal move of varied positions reads back from its own text, in both modes.
     const std::pair<const char *, bool> positions[] = {
         {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", false},
         {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", false},
         {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", true},
         {"1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 1", true},
+        // Chess960 squares in standard chess: castling must not read as a king step.
+        {"1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 1", false},
+        {"rk5r/8/8/8/8/8/8/RK5R w KQkq - 0 1", false},
+        {"4k3/8/8/8/8/8/8/R2K3R w KQ - 0 1", false},
     };
     for (const auto &[pfen, mode] : positions) {
         TestPosition pos(pfen, mode);

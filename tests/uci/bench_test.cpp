@@ -13,12 +13,12 @@
 
 using Lines = std::vector<std::string>;
 
-TEST(BenchText, ArgumentReachesGoAsItCame)
+TEST(BenchText, DepthAndTheRestOfTheArgumentReachGo)
 {
     const std::pair<const char *, std::string> cases[] = {
         {nullptr, "depth 13"}, {"", "depth 13"},     {"0", "depth 13"},
-        {"foo 5", "depth 13"}, {"5\n", "depth 5\n"}, {"  7 infinite", "depth   7 infinite"},
-        {"-3", "depth -3"},    {"12x", "depth 12x"},
+        {"foo 5", "depth 13"}, {"5\n", "depth 5\n"}, {"  7  infinite", "depth 7  infinite"},
+        {"-3", "depth -3"},    {"12x", "depth 12"},  {"+8 x", "depth 8 x"},
     };
     for (const auto &[args, expected] : cases)
         EXPECT_EQ(bench_go_text(args), expected) << (args ? args : "null");
@@ -30,6 +30,27 @@ TEST(BenchText, ArgumentReachesGoAsItCame)
     std::string expected = "depth ";
     expected += long_argument;
     EXPECT_EQ(bench_go_text(long_argument.c_str()), expected);
+}
+
+TEST(BenchText, DepthMustBeOneToThePlyLimit)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {nullptr, true},
+        {"", true},
+        {"foo 5", true},
+        {"0", true},
+        {"1", true},
+        {"240", true},
+        {" 13 \n", true},
+        {"241", false},
+        {"300", false},
+        {"-1", false},
+        {"-0", true},
+        {"12x", true},
+        {"99999999999999999999", false},
+    };
+    for (const auto &[args, valid] : cases)
+        EXPECT_EQ(bench_depth_valid(args), valid) << (args ? args : "null");
 }
 
 TEST(BenchText, EveryPositionIsAccepted)
@@ -90,11 +111,30 @@ TEST_P(BenchTest, ShallowBenchIsRepeatableAsACommand)
     const uint64_t first = check_bench_output(engine.read_until_prefix("NPS:", 120000));
     engine.send("bench   3 ");
     const uint64_t second = check_bench_output(engine.read_until_prefix("NPS:", 120000));
+    // Text after the digits does not cost the depth limit.
+    engine.send("bench 3x");
+    const uint64_t third = check_bench_output(engine.read_until_prefix("NPS:", 120000));
     EXPECT_GT(first, 0u);
     EXPECT_EQ(first, second);
+    EXPECT_EQ(first, third);
     // The last bench position stays set.
     engine.send("go perft 1");
     EXPECT_EQ(engine.read_line().value_or("").rfind("info nodes 38 ", 0), 0u);
+}
+
+// Out of range, the searches would have no depth limit and each would be ended
+// at once by the next position: bench refuses and searches nothing.
+TEST_P(BenchTest, DepthOutOfRangeIsRefused)
+{
+    int status = -1;
+    const Lines out = run_engine(
+        GetParam(), {"bench -1", "bench 300", "bench  99999999999999999999 x", "isready"}, &status);
+    EXPECT_EQ(out,
+              (Lines{"info string bench refused: depth -1 is not 1 to 240 (none for 13)",
+                     "info string bench refused: depth 300 is not 1 to 240 (none for 13)",
+                     "info string bench refused: depth 99999999999999999999 is not 1 to 240 (none for 13)",
+                     "readyok"}));
+    EXPECT_EQ(status, 0);
 }
 
 TEST(BenchSignature, BothProgramsMatchTheRecordedCount)

@@ -63,7 +63,16 @@ TEST_P(CommandsTest, SetoptionAnswers)
         {{"setoption name Hash value 64"}, {"info string set Hash to 64 MB"}},
         {{"setoption name Hash value 33554433"}, {"info string set Hash to 64 MB"}},
         {{"setoption name  Hash   value 2"}, {"info string set Hash to 2 MB"}},
-        {{"setoption name hash value 64", "setoption name HASH value 8"}, {}},
+        // Names in any case; a value that is not one whole number leaves the
+        // option as it was, and the callback still reports it.
+        {{"setoption name hash value 64", "setoption name HASH value 8"},
+         {"info string set Hash to 64 MB", "info string set Hash to 8 MB"}},
+        {{"setoption name Hash value 64MB"}, {"info string set Hash to 8 MB"}},
+        {{"setoption name Hash value99"}, {}},
+        {{"setoption name Hash value 9 9"}, {"info string set Hash to 8 MB"}},
+        {{"setoption name threads value 3x"}, {"info string set Threads to 1"}},
+        {{"setoption name THREADS value 3"}, {"info string set Threads to 3"}},
+        {{"setoption name clear hash"}, {"info string cleared hash"}},
         {{"setoption name Clear Hash"}, {"info string cleared hash"}},
         {{"setoption name Clear   Hash value now\r"}, {"info string cleared hash"}},
         {{"setoption name Threads value 4"}, {"info string set Threads to 4"}},
@@ -102,9 +111,6 @@ TEST_P(CommandsTest, PositionSetsTheGame)
     const Case cases[] = {
         {"position startpos", 2, "400"},
         {"position startpos moves e2e4 e7e5", 1, "29"},
-        // Without the moves word the slot after startpos is dropped; e7e5 is then illegal.
-        {"position startpos e2e4 e7e5", 1, "20"},
-        {"position startpos moves e2e4 e7e5 e1e3 g8f6", 1, "29"},
         {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6", 1, "33"},
         {"position fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 3, "2812"},
         {"position fen r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 2, "264"},
@@ -112,8 +118,6 @@ TEST_P(CommandsTest, PositionSetsTheGame)
         {"position fen rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8 moves d7c8q", 1, "31"},
         // Fewer than six fields read as the missing defaults.
         {"position fen 4k3/8/8/8/8/8/8/4K3 w", 1, "5"},
-        // King takes rook is no castling in standard chess.
-        {"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1h1", 1, "26"},
         {"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1g1", 1, "23"},
     };
     for (const Case &c : cases) EXPECT_EQ(perft_nodes(engine, c.position, c.depth), c.nodes) << c.position;
@@ -136,39 +140,51 @@ TEST_P(CommandsTest, Chess960CastlesKingTakesRook)
               perft_nodes(engine, "position fen r3k2r/8/8/8/8/8/8/2KR3R b kq - 1 1", 1));
 }
 
-TEST_P(CommandsTest, UnplayableFenKeepsThePreviousGame)
+// Positions that only a FEN can set up: an en passant capture that blocks a
+// check, and kings and castling rooks on Chess960 squares in either mode.
+TEST_P(CommandsTest, SetUpPositionsPlayAndWriteTheirSpecialMoves)
 {
     UciProcess engine(GetParam());
-    const std::pair<const char *, bool> cases[] = {
-        {"8/8/8/8/8/8/8/4K3 w - - 0 1", false},                // no black king
-        {"4k3/8/8/8/8/8/8/8 b - - 0 1", false},                // no white king
-        {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", false},             // two white kings
-        {"4k3/8/8/8/8/8/8/P3K3 w - - 0 1", false},             // pawn on the first rank
-        {"p3k3/8/8/8/8/8/8/4K3 w - - 0 1", false},             // pawn on the last rank
-        {"4k2R/8/8/8/8/8/8/4K3 w - - 0 1", false},             // black in check, white to move
-        {"4k3/8/8/8/8/8/8/4K2r w - - 0 1", true},              // the side to move in check
-        {"4k3/8/8/8/8/7Q/PPPPPPPP/RNBQKBNR w - - 0 1", false}, // 17 white men
-        {"4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", false},      // nine black pawns
-        {"4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - - 0 1", false},     // a queen too many
-        {"4k3/8/8/8/8/8/PPPPPPPP/NNN1K3 w - - 0 1", false},    // a knight too many
-        {"4k3/8/8/8/8/8/PPPPPPP1/QQ2K3 w - - 0 1", true},      // one promotion, one pawn gone
-        {"", false},                                           // nothing at all
+    const auto fen_after = [&](const std::string &position) {
+        for (const std::string &line : answer(engine, {position, "d"}))
+            if (line.rfind("FEN: ", 0) == 0) return line.substr(5);
+        return std::string("no board");
     };
-    for (const auto &[fen, accepted] : cases) {
-        // A game of three states that the position command must keep when it refuses.
-        engine.send("position startpos moves e2e4 e7e5");
-        engine.send(std::string("position fen ") + fen);
-        engine.send("go perft 1");
-        auto line = engine.read_line();
-        ASSERT_TRUE(line.has_value());
-        EXPECT_EQ(line->rfind("info nodes 29 ", 0) == 0, !accepted) << fen << " -> " << *line;
+    const std::string block = "position fen 8/8/8/1k6/3Pp3/8/8/4KQ2 b - d3 0 1";
+    EXPECT_EQ(perft_nodes(engine, block, 1), "6");
+    EXPECT_EQ(perft_nodes(engine, block, 2), "121");
+    EXPECT_EQ(fen_after(block + " moves e4d3 f1d3 b5a5"), "8/8/8/k7/8/3Q4/8/4K3 w - - 1 3");
+
+    for (const char *mode : {"false", "true"}) {
+        SCOPED_TRACE(std::string("UCI_Chess960 ") + mode);
+        EXPECT_EQ(answer(engine, {std::string("setoption name UCI_Chess960 value ") + mode}), Lines{});
+        // Queen-side castling would take the b1 rook off the queen's line to c1.
+        const std::string shielded = "position fen 4k3/8/8/8/8/8/8/qR4KR w KQ - 0 1";
+        EXPECT_EQ(perft_nodes(engine, shielded, 1), "17");
+        for (const char *castling : {"g1b1", "g1c1"})
+            EXPECT_EQ(answer(engine, {shielded + " moves " + castling}),
+                      Lines{std::string("info string position refused: illegal move ") + castling +
+                            " (move 1 of the list)"});
+        EXPECT_EQ(fen_after("position fen 4k3/8/8/8/8/8/8/1R4KR w KQ - 0 1 moves g1b1"),
+                  "4k3/8/8/8/8/8/8/2KR3R b - - 1 1");
+
+        // A king beside its rook, or on its castled square: castling is king takes
+        // rook, the one-square text is the king's step.
+        const std::string beside = "position fen 4k3/8/8/8/8/8/8/RK6 w Q - 0 1";
+        EXPECT_EQ(fen_after(beside + " moves b1a1"), "4k3/8/8/8/8/8/8/2KR4 b - - 1 1");
+        EXPECT_EQ(fen_after(beside + " moves b1c1"), "4k3/8/8/8/8/8/8/R1K5 b - - 1 1");
+        engine.send(beside);
+        engine.send("go depth 1 searchmoves b1a1");
+        EXPECT_EQ(engine.read_until_prefix("bestmove ").back(), "bestmove b1a1");
+        engine.send("position fen 6k1/8/8/8/8/8/8/6KR w K - 0 1");
+        engine.send("go depth 1 searchmoves g1h1");
+        EXPECT_EQ(engine.read_until_prefix("bestmove ").back(), "bestmove g1h1");
     }
-    // Unknown first words and an empty position change nothing either.
-    EXPECT_EQ(answer(engine, {"position startpos moves d2d4"}), Lines{});
-    EXPECT_EQ(perft_nodes(engine, "position", 1), "20");
-    EXPECT_EQ(perft_nodes(engine, "position   ", 1), "20");
-    EXPECT_EQ(perft_nodes(engine, "position start", 1), "20");
-    EXPECT_EQ(perft_nodes(engine, "position startpos moves e2e4 d7d5 e4d5 e7e5", 2), "1135");
+    // Standard positions read and write as before.
+    EXPECT_EQ(answer(engine, {"setoption name UCI_Chess960 value false"}), Lines{});
+    engine.send("position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    engine.send("go depth 1 searchmoves e1c1");
+    EXPECT_EQ(engine.read_until_prefix("bestmove ").back(), "bestmove e1c1");
 }
 
 TEST_P(CommandsTest, EnPassantFieldMustFitTheSideToMove)

@@ -16,13 +16,33 @@ static const char *const Stalemated = "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0
 TEST_P(GoCommandsTest, NoLegalMoveAnswers)
 {
     int status = -1;
-    Lines out = run_engine(GetParam(),
-                           {Mated, "go depth 3", Stalemated, "go wtime 1000 btime 1000", "position startpos",
-                            "go searchmoves e7e5 e2e5 depth 2"},
-                           &status);
+    Lines out =
+        run_engine(GetParam(), {Mated, "go depth 3", Stalemated, "go wtime 1000 btime 1000"}, &status);
     EXPECT_EQ(out, (Lines{"info depth 0 score mate 0", "bestmove 0000", "info depth 0 score cp 0",
-                          "bestmove 0000", "info depth 0 score cp 0", "bestmove 0000"}));
+                          "bestmove 0000"}));
     EXPECT_EQ(status, 0);
+}
+
+// An empty searchmoves list, or one without a legal move, restricts nothing.
+TEST_P(GoCommandsTest, SearchmovesWithoutALegalMoveSearchesEveryMove)
+{
+    const std::pair<Lines, std::string> sessions[] = {
+        {{"position startpos", "go depth 2 searchmoves"}, ""},
+        {{"position startpos", "go searchmoves"}, ""},
+        {{"position startpos", "go depth 2 searchmoves e7e5 e2e5 none"}, ""},
+        {{"position startpos", "go depth 2 searchmoves e7e5 b1a3"}, "bestmove b1a3"},
+        {{Stalemated, "go depth 2 searchmoves"}, "bestmove 0000"},
+    };
+    for (const auto &[input, expected] : sessions) {
+        const Lines out = run_engine(GetParam(), input);
+        ASSERT_FALSE(out.empty()) << input[1];
+        const std::string &last = out.back();
+        if (expected.empty()) {
+            EXPECT_EQ(last.rfind("bestmove ", 0), 0u) << input[1];
+            EXPECT_NE(last.rfind("bestmove 0000", 0), 0u) << input[1];
+        } else
+            EXPECT_EQ(last.rfind(expected, 0), 0u) << input[1] << " -> " << last;
+    }
 }
 
 TEST_P(GoCommandsTest, InfiniteOrPonderWithoutMovesAnswersOnlyWhenReleased)

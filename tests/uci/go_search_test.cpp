@@ -161,6 +161,40 @@ TEST_P(GoTest, StalemateAndPerpetualCheckAreDraws)
     }
 }
 
+TEST_P(GoTest, RootDrawnByRuleIsStillSearched)
+{
+    // The game goes on until someone claims the draw; below the root the rules
+    // count, and a mate still beats the fifty-move draw.
+    struct Case {
+        std::string position;
+        std::set<std::string> bestmoves;
+        std::set<std::string> scores;
+    };
+    const std::set<std::string> draw = {"cp -1", "cp 0", "cp 1"};
+    const std::string shuffle = " moves g1h1 g8h8 h1g1 h8g8 g1h1 g8h8 h1g1 h8g8";
+    const Case cases[] = {
+        {"fen 7k/5Q2/6K1/8/8/8/8/8 w - - 100 120", {"f7g7"}, {"mate 1"}},
+        {"fen 7k/5Q2/6K1/8/8/8/8/8 w - - 150 120", {"f7g7"}, {"mate 1"}},
+        // Lost on the board, but every move ends the fifty moves.
+        {"fen 6k1/8/8/8/8/2q5/1r6/6K1 w - - 100 80", {"g1f1", "g1h1"}, draw},
+        // The third occurrence of the root.
+        {"fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1" + shuffle, {"d1d8"}, {"mate 1"}},
+        // Lost on the board, White moves into a position that stood twice.
+        {"fen 6k1/8/8/8/8/2q5/1r6/6K1 w - - 0 1" + shuffle, {"g1h1"}, draw},
+    };
+    UciProcess engine(GetParam());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.position);
+        const Lines out = search(engine, c.position, "depth 10");
+        const Lines infos = pv_lines(out);
+        ASSERT_FALSE(infos.empty());
+        EXPECT_EQ(field(infos.back(), "depth"), "10");
+        EXPECT_EQ(field(infos.back(), "pv"), field(out.back(), "bestmove"));
+        EXPECT_EQ(c.scores.count(score(infos.back())), 1u) << infos.back();
+        EXPECT_EQ(c.bestmoves.count(field(out.back(), "bestmove")), 1u) << out.back();
+    }
+}
+
 TEST_P(GoTest, SearchmovesRestrictsTheRoot)
 {
     UciProcess engine(GetParam());
@@ -197,6 +231,34 @@ TEST_P(GoTest, MultiPvPrintsOneLinePerMoveInScoreOrder)
     const Lines few = pv_lines(search(engine, "fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "depth 3"));
     ASSERT_EQ(few.size(), 3u * 15u);
     EXPECT_EQ(number(few.back(), "multipv"), 15);
+}
+
+TEST_P(GoTest, BestmoveIsTheTopLineReportedLast)
+{
+    // Node limits stop the search anywhere in an iteration, also inside the
+    // first of several lines; what is played must be what the GUI was shown.
+    struct Case {
+        int multipv;
+        int threads;
+    };
+    const Case cases[] = {{1, 1}, {3, 1}, {2, 2}, {3, 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("MultiPV " + std::to_string(c.multipv) + ", Threads " + std::to_string(c.threads));
+        UciProcess engine(GetParam());
+        engine.send("setoption name Threads value " + std::to_string(c.threads));
+        engine.send("setoption name MultiPV value " + std::to_string(c.multipv));
+        for (int nodes = 25000; nodes <= 350000; nodes += 25000) {
+            engine.send("ucinewgame");
+            const Lines out =
+                search(engine, "fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+                       "nodes " + std::to_string(nodes));
+            ASSERT_FALSE(out.empty()) << nodes;
+            std::string top;
+            for (const std::string &line : pv_lines(out))
+                if (field(line, "multipv") == "1") top = field(line, "pv");
+            EXPECT_EQ(field(out.back(), "bestmove"), top) << "nodes " << nodes;
+        }
+    }
 }
 
 TEST_P(GoTest, NodeLimitStopsNearTheLimit)
@@ -252,6 +314,51 @@ TEST_P(GoTest, InfiniteAndPonderWaitForStopOrPonderhit)
     EXPECT_TRUE(engine.read_until_prefix("bestmove", 500).empty());
     engine.send("stop");
     EXPECT_FALSE(engine.read_until_prefix("bestmove").empty());
+}
+
+TEST_P(GoTest, PonderLimitHoldsTheAnswerUntilPonderhitOrStop)
+{
+    // A limit reached before ponderhit ends the search, but bestmove waits for
+    // ponderhit or stop, and then comes at once, with nothing searched after.
+    struct Case {
+        const char *go;
+        int threads;
+        const char *release;
+        int node_limit;
+    };
+    const Case cases[] = {
+        {"ponder movetime 300", 1, "ponderhit", 0},
+        {"ponder movetime 300", 3, "stop", 0},
+        {"ponder nodes 5000", 1, "stop", 5000},
+        {"ponder nodes 5000", 3, "ponderhit", 5000},
+        {"ponder wtime 60000 btime 60000 nodes 5000", 1, "ponderhit", 5000},
+        {"ponder depth 3", 2, "ponderhit", 0},
+    };
+    UciProcess engine(GetParam());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.go) + ", Threads " + std::to_string(c.threads) + ", " + c.release);
+        engine.send("setoption name Threads value " + std::to_string(c.threads));
+        engine.send("position startpos moves e2e4");
+        engine.send(std::string("go ") + c.go);
+
+        // Read until the engine has been silent for a while, well past the limit.
+        Lines before;
+        while (auto line = engine.read_line(700)) before.push_back(*line);
+        EXPECT_TRUE(std::none_of(before.begin(), before.end(), is_bestmove));
+        const Lines infos = pv_lines(before);
+        ASSERT_FALSE(infos.empty());
+        // The search ended there (helpers add nodes between two checks of the limit).
+        if (c.node_limit && c.threads == 1) {
+            EXPECT_LE(number(infos.back(), "nodes"), c.node_limit + 3000);
+        }
+
+        engine.send(c.release);
+        const auto answer = engine.read_line();
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_TRUE(is_bestmove(*answer)) << *answer;
+        engine.send("isready");
+        EXPECT_EQ(engine.read_line(), "readyok");
+    }
 }
 
 TEST_P(GoTest, CommandsDuringAnEndlessSearchStopItFirst)

@@ -74,8 +74,10 @@ TEST(GoParse, KeywordsAndSearchmoves)
         {" searchmoves e2e4 d2d4 depth 3", {}, {"e2e4", "d2d4"}},
         {" searchmoves e2e4 e2e4 d2d4 e2e4 d2d4", {}, {"e2e4", "d2d4"}},
         {" depth 4 searchmoves g1f3\n", {.depth = 4}, {"g1f3"}},
-        {" searchmoves e7e5 e1g1 xyz", {}, {"-"}},
-        {" searchmoves", {}, {"-"}},
+        // No legal move in the list restricts nothing.
+        {" searchmoves e7e5 e1g1 xyz", {}, {}},
+        {" searchmoves", {}, {}},
+        {" depth 2 searchmoves\n", {.depth = 2}, {}},
         {" infinite searchmoves E2E4 a2a3 infinite", {.infinite = 1}, {"a2a3"}},
     };
 
@@ -92,8 +94,6 @@ TEST(GoParse, KeywordsAndSearchmoves)
             got.push_back(move_to_str(m->move, false));
         if (c.moves.empty())
             EXPECT_EQ(got.size(), 20u) << label;
-        else if (c.moves[0] == "-")
-            EXPECT_TRUE(got.empty()) << label;
         else
             EXPECT_EQ(got, c.moves) << label;
     }

@@ -26,7 +26,7 @@ class OptionsTest : public ::testing::Test {
     std::string output;
 };
 
-TEST_F(OptionsTest, NamesAreJoinedWordsAndExact)
+TEST_F(OptionsTest, NamesAreJoinedWordsInAnyCaseAndValuesWholeTokens)
 {
     struct Case {
         const char *args;
@@ -37,7 +37,8 @@ TEST_F(OptionsTest, NamesAreJoinedWordsAndExact)
         {" name Move  Overhead value 51", 51},
         {"  name\tMove \t Overhead   value 52\n", 52},
         {" name Move Overhead value   53", 53},
-        {" name move overhead value 54", 100},
+        {" name move overhead value 54", 54},
+        {" name MOVE overHead value 57", 57},
         {" name MoveOverhead value 55", 100},
         {" name Move Overhead value", 100},
         {" name Move Overhead", 100},
@@ -48,6 +49,19 @@ TEST_F(OptionsTest, NamesAreJoinedWordsAndExact)
         {" name Move Overhead value 0", 0},
         {" name Move Overhead value x7", 100},
         {" name Move Overhead value 99999999999999999999", 100},
+        // The value is one whole number.
+        {" name Move Overhead value 7x", 100},
+        {" name Move Overhead value 64MB", 100},
+        {" name Move Overhead value 6 4", 100},
+        {" name Move Overhead value 1e3", 100},
+        {" name Move Overhead value -", 100},
+        {" name Move Overhead value 58 \r\n", 58},
+        {" name Move Overhead value +59", 59},
+        // "name" and "value" are words of their own.
+        {" name Move Overhead value99", 100},
+        {" name Move Overheadvalue 60", 100},
+        {" nameMove Overhead value 61", 100},
+        {" Move Overhead name value 62", 100},
     };
     for (const Case &c : cases) {
         Options.move_overhead = 100;
@@ -58,21 +72,31 @@ TEST_F(OptionsTest, NamesAreJoinedWordsAndExact)
     EXPECT_EQ(Options.move_overhead, 100);
 }
 
-TEST_F(OptionsTest, CheckIsTrueOnlyForExactlyTrue)
+// A check takes true or false; any other value leaves it as it was.
+TEST_F(OptionsTest, CheckTakesOnlyTrueOrFalse)
 {
-    const std::pair<const char *, bool> cases[] = {
-        {" name UCI_Chess960 value true\n", true},
-        {" name UCI_Chess960 value True", false},
-        {" name UCI_Chess960 value true", true},
-        {" name UCI_Chess960 value TRUE", false},
-        {" name UCI_Chess960 value 1", false},
-        {" name UCI_Chess960 value true ", false},
-        {" name UCI_Chess960", false},
+    struct Case {
+        const char *args;
+        bool from, to;
     };
-    for (const auto &[args, expected] : cases) {
-        Options.chess960 = !expected;
-        uci_setoption(args);
-        EXPECT_EQ(Options.chess960, expected) << args;
+    const Case cases[] = {
+        {" name UCI_Chess960 value true\n", false, true},
+        {" name UCI_Chess960 value false\n", true, false},
+        {" name uci_chess960 value true", false, true},
+        {" name UCI_Chess960 value true ", false, true},
+        {" name UCI_Chess960 value True", false, false},
+        {" name UCI_Chess960 value TRUE", false, false},
+        {" name UCI_Chess960 value 1", false, false},
+        {" name UCI_Chess960 value truex", false, false},
+        {" name UCI_Chess960 value true false", false, false},
+        {" name UCI_Chess960 value False", true, true},
+        {" name UCI_Chess960", true, true},
+        {" name UCI_Chess960 value", true, true},
+    };
+    for (const Case &c : cases) {
+        Options.chess960 = c.from;
+        uci_setoption(c.args);
+        EXPECT_EQ(Options.chess960, c.to) << c.args;
     }
     uci_setoption(" name Ponder value true");
     EXPECT_TRUE(Options.ponder);
@@ -157,14 +181,22 @@ TEST_F(OptionsTest, EveryKindParsesPrintsAndReleases)
 
     set_option("Ratio", "0.25");
     set_option("Ratio", "1.5");
+    set_option("Ratio", "0.75x");
+    set_option("Ratio", "nan");
     EXPECT_EQ(ratio, 0.25);
     set_option("Style", "Wild");
     EXPECT_STREQ(style, "Wild");
     set_option("Label", "two words");
     EXPECT_STREQ(label, "two words");
+    uci_setoption(" name Label value  two  words \n");
+    EXPECT_STREQ(label, " two  words ");
     set_option("Margin", "-501");
     set_option("Margin", "-42");
+    set_option("Margin", "-43 cp");
     EXPECT_EQ(margin, -42);
+    // Text kinds keep the whole value; names match in any case.
+    set_option("label", "three");
+    EXPECT_STREQ(label, "three");
     set_option("Bonus_mg", "77");
     EXPECT_EQ(bonus, S(77, 35));
     set_option("Bonus_eg", "-3");
