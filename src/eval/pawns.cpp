@@ -35,8 +35,8 @@ scorepair_t evaluate_backward(const pawn_entry_t *entry, bitboard_t ours, bitboa
     constexpr color_t Them = Us ^ 1;
     const bitboard_t stops = forward<Us>(ours) & entry->pawnAttacks[Them] & ~entry->attackSpan[Us];
     const bitboard_t backward = forward<Them>(stops);
-    const bitboard_t lowRanks = Us == WHITE ? RANK_2_3_BB : RANK_6_7_BB;
-    const bitboard_t stragglers = backward & lowRanks & ~rear_fill<Us>(theirs);
+    const bitboard_t low_ranks = Us == WHITE ? RANK_2_3_BB : RANK_6_7_BB;
+    const bitboard_t stragglers = backward & low_ranks & ~rear_fill<Us>(theirs);
     return popcount(backward) * BackwardPenalty + popcount(stragglers) * StragglerPenalty;
 }
 
@@ -63,9 +63,9 @@ scorepair_t evaluate_doubled_isolated(bitboard_t ours)
 {
     scorepair_t value = 0;
     for (int file = FILE_A; file <= FILE_H; ++file) {
-        const bitboard_t onFile = ours & (FILE_A_BB << file);
-        if (!onFile) continue;
-        if (more_than_one(onFile)) value += DoubledPenalty;
+        const bitboard_t on_file = ours & (FILE_A_BB << file);
+        if (!on_file) continue;
+        if (more_than_one(on_file)) value += DoubledPenalty;
         const bitboard_t neighbours = shift_left(FILE_A_BB << file) | shift_right(FILE_A_BB << file);
         if (!(ours & neighbours)) value += IsolatedPenalty;
     }
@@ -90,13 +90,13 @@ template <color_t Us> scorepair_t evaluate_side(pawn_entry_t *entry, bitboard_t 
 
 } // namespace
 
-void pawn_entry_fill(pawn_entry_t *entry, hashkey_t key, bitboard_t whitePawns, bitboard_t blackPawns)
+void pawn_entry_fill(pawn_entry_t *entry, hashkey_t key, bitboard_t white_pawns, bitboard_t black_pawns)
 {
     entry->key = key;
-    fill_attacks<WHITE>(entry, whitePawns);
-    fill_attacks<BLACK>(entry, blackPawns);
-    entry->value = evaluate_side<WHITE>(entry, whitePawns, blackPawns) -
-                   evaluate_side<BLACK>(entry, blackPawns, whitePawns);
+    fill_attacks<WHITE>(entry, white_pawns);
+    fill_attacks<BLACK>(entry, black_pawns);
+    entry->value = evaluate_side<WHITE>(entry, white_pawns, black_pawns) -
+                   evaluate_side<BLACK>(entry, black_pawns, white_pawns);
 }
 
 pawn_entry_t *pawn_probe(const board_t *board)
