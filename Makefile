@@ -1,4 +1,5 @@
-# Thin wrapper over CMake: make run, make test, make bench, make clean.
+# Thin wrapper over CMake: make run, make test, make bench, make clean; make windows,
+# make arm64 and make dist for the other platforms; make EXE=path for one program.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The builds made here, the test command's among them, treat warnings as errors.
@@ -6,8 +7,14 @@ WERROR ?= ON
 POPCNT := $(shell grep -q -w popcnt /proc/cpuinfo 2>/dev/null && echo popcnt || echo generic)
 
 .PHONY: all engine release debug asan tsan pgo run test test-deep bench microbench clean
+.PHONY: windows arm64 test-windows test-arm64 test-cross dist exe
 
+# make EXE=path builds one program into path, as engine-testing frameworks ask.
+ifdef EXE
+all: exe
+else
 all: release
+endif
 
 # The two programs alone, without the tests (no GoogleTest needed).
 engine:
@@ -59,6 +66,8 @@ test: release asan tsan
 	ctest --test-dir build/release -LE deep -j $(JOBS) --output-on-failure
 	ctest --test-dir build/asan -LE deep -j $(JOBS) --output-on-failure
 	ctest --test-dir build/tsan -L threads -j $(JOBS) --output-on-failure
+	@tests/cross/run windows
+	@tests/cross/run arm64
 
 test-deep: release
 	$(NEED_GTEST)
@@ -74,3 +83,78 @@ microbench:
 
 clean:
 	rm -rf build
+
+# ---------------------------------------------------------------- other platforms
+# Windows x86-64 (MinGW-w64 with POSIX threads) and Linux ARM64 programs,
+# cross-built through the toolchain files in cmake/.
+MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
+ARM64_CXX ?= aarch64-linux-gnu-g++
+export MINGW_CXX ARM64_CXX
+
+windows:
+	@command -v $(MINGW_CXX) >/dev/null || { echo "make windows needs $(MINGW_CXX) (Debian: g++-mingw-w64-x86-64-posix)" >&2; exit 1; }
+	cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-x86-64.cmake -DZELVO_CROSS_CXX=$(MINGW_CXX) -DCMAKE_BUILD_TYPE=Release -DZELVO_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build build/windows -j $(JOBS)
+
+arm64:
+	@command -v $(ARM64_CXX) >/dev/null || { echo "make arm64 needs $(ARM64_CXX) (Debian: g++-aarch64-linux-gnu)" >&2; exit 1; }
+	cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/linux-arm64.cmake -DZELVO_CROSS_CXX=$(ARM64_CXX) -DCMAKE_BUILD_TYPE=Release -DZELVO_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build build/arm64 -j $(JOBS)
+
+# Under Wine and qemu-user; each says SKIPPED, and why, where it cannot run.
+test-windows: release
+	@tests/cross/run windows
+
+test-arm64: release
+	@tests/cross/run arm64
+
+test-cross: release
+	@tests/cross/run windows
+	@tests/cross/run arm64
+
+# One archive per platform in build/dist (the programs, README.md and the bench
+# signature) and SHA256SUMS over them.
+DIST := build/dist
+dist: engine windows arm64
+	rm -rf $(DIST)
+	@set -e; pack() { \
+	  name=$$1; format=$$2; shift 2; \
+	  mkdir -p $(DIST)/$$name; cp "$$@" README.md tests/data/bench.txt $(DIST)/$$name/; \
+	  if [ $$format = zip ]; then (cd $(DIST) && cmake -E tar cf $$name.zip --format=zip $$name); \
+	  else (cd $(DIST) && tar -czf $$name.tar.gz --owner=0 --group=0 $$name); fi; \
+	  rm -r $(DIST)/$$name; echo "$(DIST)/$$name.$$format"; \
+	}; \
+	pack zelvo-linux-x86-64 tar.gz build/release/zelvo-generic build/release/zelvo-popcnt; \
+	pack zelvo-windows-x86-64 zip build/windows/zelvo-generic.exe build/windows/zelvo-popcnt.exe; \
+	pack zelvo-linux-arm64 tar.gz build/arm64/zelvo-generic
+	cd $(DIST) && sha256sum *.tar.gz *.zip > SHA256SUMS && cat SHA256SUMS
+
+# ---------------------------------------------------------------- make EXE=path
+# The popcnt program (VARIANT=generic for the other) built with $(CXX) and
+# copied to $(EXE). A MinGW-w64 or ARM64 cross compiler in CXX builds the
+# Windows or ARM64 program; ARM64 has only the generic one.
+ifdef EXE
+EXE_MACHINE := $(shell $(CXX) -dumpmachine 2>/dev/null)
+EXE_BUILD := build/exe/$(notdir $(firstword $(CXX)))
+ifneq ($(findstring mingw,$(EXE_MACHINE)),)
+  EXE_CMAKE := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-x86-64.cmake -DZELVO_CROSS_CXX=$(CXX)
+  EXE_SUFFIX := .exe
+else ifneq ($(and $(findstring aarch64,$(EXE_MACHINE)),$(filter-out aarch64 arm64,$(shell uname -m))),)
+  EXE_CMAKE := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/linux-arm64.cmake -DZELVO_CROSS_CXX=$(CXX)
+else
+  EXE_CMAKE := -DCMAKE_CXX_COMPILER=$(CXX)
+endif
+ifneq ($(findstring aarch64,$(EXE_MACHINE)),)
+  VARIANT ?= generic
+else
+  VARIANT ?= popcnt
+endif
+endif
+
+exe:
+	@[ -n "$(EXE)" ] || { echo "make exe needs EXE=path" >&2; exit 1; }
+	@[ -n "$(EXE_MACHINE)" ] || { echo "make EXE=...: $(CXX) does not run" >&2; exit 1; }
+	cmake -S . -B $(EXE_BUILD) -DCMAKE_BUILD_TYPE=Release -DZELVO_TESTS=OFF $(EXE_CMAKE) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(EXE_BUILD) -j $(JOBS) --target zelvo-$(VARIANT)
+	@mkdir -p "$(dir $(EXE))"
+	cp $(EXE_BUILD)/zelvo-$(VARIANT)$(EXE_SUFFIX) "$(EXE)"

@@ -6,14 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/platform.h"
+
 void out_write(std::string_view text)
 {
     // The stream lock keeps the write and the flush together against every other
     // stdio user of the process.
-    flockfile(stdout);
-    fwrite_unlocked(text.data(), 1, text.size(), stdout);
-    fflush_unlocked(stdout);
-    funlockfile(stdout);
+    platform_write_flush(stdout, text);
 }
 
 void out_printf(const char *format, ...)

@@ -5,7 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/mman.h>
+
+#include "core/platform.h"
 
 transposition_t TT = {0, nullptr, 0};
 
@@ -88,21 +89,16 @@ void tt_new_search(void) { TT.generation = uint8_t(TT.generation + 4); }
 // table at all, when the memory cannot be had.
 static bool tt_allocate(uint64_t mbsize)
 {
-    free(TT.table);
+    platform_large_free(TT.table);
 
     const uint64_t bytes = mbsize << 20;
 
     TT.cluster_count = bytes / sizeof(tt_cluster_t);
-    // Whole 2 MiB pages that the kernel may back with huge pages: every probe
-    // lands on a random cache line, and 4 KiB pages would add a TLB miss to most.
-    const uint64_t huge = 2 << 20;
-    const uint64_t rounded = (bytes + huge - 1) / huge * huge;
-    TT.table = static_cast<tt_cluster_t *>(aligned_alloc(huge, rounded));
+    TT.table = static_cast<tt_cluster_t *>(platform_large_alloc(bytes));
     if (TT.table == nullptr) {
         TT.cluster_count = 0;
         return false;
     }
-    madvise(TT.table, rounded, MADV_HUGEPAGE);
     return true;
 }
 

@@ -7,11 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include "core/output.h"
+#include "core/platform.h"
 #include "engine/iterative_deepening.h"
 #include "search/worker.h"
 
@@ -28,15 +26,7 @@ static int HelperThreads = 0;
 // than processors, the one thread that watches the clock and answers must not
 // wait for a time slice behind its own helpers. With a processor each, nothing
 // changes.
-static void lower_priority(void)
-{
-#ifdef __linux__
-    const id_t thread = id_t(syscall(SYS_gettid));
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, thread);
-    if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(nice + 5, 19));
-#endif
-}
+static void lower_priority(void) { platform_lower_thread_priority(); }
 
 static void *helper_loop(void *arg)
 {
@@ -84,7 +74,7 @@ static void stop_helper_threads(void)
 static void release_workers(void)
 {
     stop_helper_threads();
-    for (int i = 0; i < WPool.size; ++i) free(WPool.workers[i].pawn_cache);
+    for (int i = 0; i < WPool.size; ++i) platform_aligned_free(WPool.workers[i].pawn_cache);
     delete[] WPool.workers;
     WPool.workers = nullptr;
     WPool.size = 0;
@@ -116,7 +106,7 @@ int wpool_init(int n)
         worker->root_moves = nullptr;
         worker->root_count = 0;
         worker->search_id = HelperSearchId;
-        worker->pawn_cache = static_cast<pawn_entry_t *>(aligned_alloc(64, PAWN_CACHE_BYTES));
+        worker->pawn_cache = static_cast<pawn_entry_t *>(platform_aligned_alloc(64, PAWN_CACHE_BYTES));
         if (worker->pawn_cache == nullptr) {
             if (made == 0) fatal_error("Unable to allocate pawn table");
             break;
@@ -128,7 +118,7 @@ int wpool_init(int n)
         worker_t *worker = &WPool.workers[i];
         if (pthread_create(&worker->thread, &WorkerSettings, helper_loop, worker) != 0) {
             // The workers without a thread are given back.
-            for (int j = i; j < WPool.size; ++j) free(WPool.workers[j].pawn_cache);
+            for (int j = i; j < WPool.size; ++j) platform_aligned_free(WPool.workers[j].pawn_cache);
             WPool.size = i;
             break;
         }

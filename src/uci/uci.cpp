@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/output.h"
+#include "core/platform.h"
 #include "search/worker.h"
 #include "uci/bench.h"
 #include "uci/display.h"
@@ -58,7 +59,8 @@ int execute_uci_cmd(const char *line)
     for (const command_t *command = commands; command->name != nullptr; ++command)
         if (strcmp(command->name, word) == 0) {
             // The rest of the line keeps its spacing; nothing after the word gives null.
-            command->call(*cursor != '\0' ? cursor : nullptr);
+            // strtok_r may leave the cursor null after the last word (MinGW does).
+            command->call(cursor != nullptr && *cursor != '\0' ? cursor : nullptr);
             break;
         }
 
@@ -73,13 +75,13 @@ void uci_loop(int argc, char **argv)
         return;
     }
 
-    // getline grows the buffer as needed, so a line of any length is one command.
+    // The reader grows the buffer as needed, so a line of any length is one command.
     char *line = nullptr;
     size_t capacity = 0;
     ssize_t length;
 
     errno = 0;
-    while ((length = getline(&line, &capacity, stdin)) >= 0) {
+    while ((length = platform_read_line(&line, &capacity, stdin)) >= 0) {
         // A GUI on another system may end its lines with CR LF; the CR is not part of the line.
         if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
             line[length - 2] = '\n';

@@ -2,7 +2,7 @@
 // matches and the two programs report the same counts.
 #include <gtest/gtest.h>
 
-#include "support/perft_cases.h"
+#include "support/perft_data.h"
 #include "support/uci_process.h"
 
 namespace {
@@ -12,23 +12,7 @@ std::vector<uint64_t> run_perft(const std::string &program, const std::vector<pe
                                 uint64_t max_leaves, std::vector<uint64_t> *expected)
 {
     UciProcess engine(program);
-    size_t requests = 0;
-    for (const perft_case_t &line : lines) {
-        engine.send(std::string("setoption name UCI_Chess960 value ") + (line.chess960 ? "true" : "false"));
-        engine.send("position fen " + line.fen);
-        for (size_t d = 1; d <= line.counts.size() && line.counts[d - 1] <= max_leaves; ++d) {
-            engine.send("go perft " + std::to_string(d));
-            if (expected) expected->push_back(line.counts[d - 1]);
-            ++requests;
-        }
-    }
-    std::vector<uint64_t> counts;
-    while (counts.size() < requests) {
-        auto reply = engine.read_line(600000);
-        if (!reply) break;
-        if (reply->rfind("info nodes ", 0) == 0) counts.push_back(std::stoull(reply->substr(11)));
-    }
-    return counts;
+    return perft_counts(engine, lines, max_leaves, expected);
 }
 
 void check_both_programs(uint64_t max_leaves)

@@ -1,0 +1,33 @@
+// The few calls that differ between Linux and Windows: aligned and large
+// allocations, line input, locked whole writes and the helper thread priority.
+// Everything else the engine needs is standard C++ or POSIX threads, which
+// MinGW-w64 provides.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
+#include <sys/types.h>
+
+// Memory aligned to alignment (a power of two); null (errno ENOMEM) when it
+// cannot be had. Give it back with platform_aligned_free.
+void *platform_aligned_alloc(size_t alignment, size_t bytes);
+void platform_aligned_free(void *memory);
+
+// A big table read at random places (the transposition table): page-aligned,
+// on Linux in whole 2 MiB pages marked for huge pages. Null (errno ENOMEM) when
+// it cannot be had. Give it back with platform_large_free.
+void *platform_large_alloc(size_t bytes);
+void platform_large_free(void *memory);
+
+// getline: the next line of stream, line feed included, into a buffer that
+// grows as needed; its length, or -1 at the end of input or on an error (errno
+// ENOMEM when the buffer could not grow).
+ssize_t platform_read_line(char **line, size_t *capacity, FILE *stream);
+
+// Writes the text and flushes the stream while holding the stream's lock, so
+// that no other writer of the process cuts into it.
+void platform_write_flush(FILE *stream, std::string_view text);
+
+// Lowers the calling thread's priority a little below the rest of the process.
+void platform_lower_thread_priority(void);
