@@ -80,6 +80,11 @@ void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int over
         clock_ms_t usable = time;
         if (params->movestogo > 1)
             usable = std::max<clock_ms_t>(time - (params->movestogo - 1) * (overhead + MIN_MOVE_TIME), 0);
+        // A sudden-death clock that lives on its increment would otherwise be
+        // spent down to the overhead at every move; keep half of the rest (up to
+        // LOW_CLOCK_KEEP) for an answer that comes late on a loaded machine.
+        // Clocks of a few increments and more are not touched.
+        if (params->movestogo == 0) usable = time - std::min(time / 2, LOW_CLOCK_KEEP);
 
         tm->average_time = std::min(average, usable);
         tm->maximal_time = std::min(maximal, usable);

@@ -37,6 +37,8 @@ int classify_bestmove(const board_t *board, move_t move);
 // What each move still to play before the time control needs beyond the
 // overhead: a minimal search.
 inline constexpr clock_ms_t MIN_MOVE_TIME = 20;
+// What a sudden-death clock keeps back beyond the overhead, at most.
+inline constexpr clock_ms_t LOW_CLOCK_KEEP = 200;
 
 // The arithmetic of timeman_init on explicit inputs, so it can be checked alone.
 void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int overhead, clock_ms_t now);

@@ -66,7 +66,10 @@ TEST(Timeman, AllotmentFromTheGoLimits)
         {"black reads its own clock", clock(1000, 60000, 5000, 0), BLACK, 100, TM_CLOCK, 1497, 13696, false},
         {"one move to go takes everything", clock(60000, 60000, 0, 0, 1), WHITE, 100, TM_CLOCK, 59900, 59900,
          false},
-        {"increment above the time is cut", clock(1000, 1000, 2000, 0), WHITE, 100, TM_CLOCK, 900, 900,
+        // A clock that lives on its increment keeps half of the rest, at most 200 ms.
+        {"increment above the time keeps 200 ms back", clock(1000, 1000, 2000, 0), WHITE, 100, TM_CLOCK, 700,
+         700, false},
+        {"a clock of one increment keeps half", clock(180, 180, 100, 100), BLACK, 100, TM_CLOCK, 40, 40,
          false},
         {"overhead above the time leaves 0", clock(50, 60000), WHITE, 100, TM_CLOCK, 0, 0, false},
         {"only the opponent's clock", clock(0, 60000), WHITE, 100, TM_CLOCK, 0, 0, false},
@@ -131,6 +134,24 @@ TEST(Timeman, MovesToGoAlwaysLeaveTimeForTheRest)
                             EXPECT_GT(tm.maximal_time, 0);
                         }
                     }
+}
+
+// Sudden death keeps its allotment wherever the clock is more than a few
+// increments: without an increment at every clock, with one above about 4.
+TEST(Timeman, SuddenDeathAllotmentAtOrdinaryClocks)
+{
+    for (int64_t inc : {0, 100, 1000})
+        for (int64_t clock_ms = 0; clock_ms <= 200000; clock_ms += clock_ms < 5000 ? 7 : 997) {
+            if (inc > 0 && clock_ms < 4 * inc + 300) continue;
+            timeman_t tm{};
+            const goparams_t p = clock(clock_ms, clock_ms, inc, inc);
+            timeman_setup(&tm, &p, WHITE, 100, 0);
+            const int64_t time = std::max<int64_t>(clock_ms - 100, 0);
+            SCOPED_TRACE(testing::Message() << clock_ms << " ms + " << inc);
+            EXPECT_EQ(tm.maximal_time,
+                      std::min(int64_t(double(time) / std::pow(40.0, 0.4) + double(inc)), time));
+            EXPECT_EQ(tm.average_time, std::min(int64_t(double(time) / 40 + double(inc)), time));
+        }
 }
 
 TEST(Timeman, NoTimeLimitKeepsTheOldDurations)
