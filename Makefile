@@ -2,6 +2,8 @@
 # make arm64 and make dist for the other platforms; make EXE=path for one program.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The builds made here, the test command's among them, treat warnings as errors.
+WERROR ?= ON
 POPCNT := $(shell grep -q -w popcnt /proc/cpuinfo 2>/dev/null && echo popcnt || echo generic)
 
 .PHONY: all engine release debug asan tsan pgo run test test-deep bench microbench clean
@@ -16,23 +18,23 @@ endif
 
 # The two programs alone, without the tests (no GoogleTest needed).
 engine:
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZELVO_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build/release -j $(JOBS) --target zelvo-generic zelvo-popcnt
 
 release:
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZELVO_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build/release -j $(JOBS)
 
 debug:
-	cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DZELVO_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build/debug -j $(JOBS)
 
 asan:
-	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DZELVO_SANITIZE=address,undefined $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DZELVO_SANITIZE=address,undefined -DZELVO_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build/asan -j $(JOBS)
 
 tsan:
-	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DZELVO_SANITIZE=thread $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DZELVO_SANITIZE=thread -DZELVO_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build/tsan -j $(JOBS)
 
 # Profile-guided release programs in build/pgo, trained with bench; their bench

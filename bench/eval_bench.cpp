@@ -8,9 +8,9 @@
 
 #include "bench_positions.h"
 #include "core/board.h"
-#include "engine/worker.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
+#include "search/worker.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ worker_t *bench_worker()
 template <size_t N> bench_positions_t *positions_of(const char *const (&fens)[N])
 {
     auto *set = new bench_positions_t(load_bench_positions(fens));
-    for (board_t &board : set->boards) board.worker = bench_worker();
+    for (board_t &board : set->boards) board.pawn_cache = bench_worker()->pawn_cache;
     return set;
 }
 

@@ -12,7 +12,7 @@
 #include "core/movegen.h"
 #include "core/perft.h"
 #include "core/see.h"
-#include "search/tt.h"
+#include "core/tt.h"
 
 namespace {
 

@@ -1,9 +1,6 @@
 // libFuzzer target for the FEN reader: any text must leave a consistent board
-// and a writable FEN, with no access outside the records. Not part of the
-// default build; from the repository root:
-//   clang++-14 -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/set_board_fuzz.cpp \
-//       src/core/bitboard.cpp src/core/zobrist.cpp src/core/board.cpp src/eval/psq.cpp -o set_board_fuzz
-//   ./set_board_fuzz -max_len=512
+// and a writable FEN, with no access outside the records. Built by CMake with
+// ZELVO_FUZZ=ON and clang (see CMakeLists.txt).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +8,8 @@
 
 #include "core/bitboard.h"
 #include "core/board.h"
+#include "core/psq.h"
 #include "core/zobrist.h"
-#include "eval/psq.h"
 
 static void check(bool ok)
 {

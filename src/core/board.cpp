@@ -9,8 +9,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/psq.h"
 #include "core/zobrist.h"
-#include "eval/psq.h"
 
 board_t Board;
 

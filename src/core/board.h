@@ -2,10 +2,13 @@
 // reading and writing, state-chain copies, attackers, pins and check squares.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "core/bitboard.h"
 #include "core/types.h"
 
-struct worker_t;
+struct pawn_entry_t;
 
 struct boardstack_t {
     int castlings;
@@ -37,7 +40,11 @@ struct board_t {
     color_t side_to_move;
     scorepair_t psq_score;
     boardstack_t *stack;
-    worker_t *worker;
+    // What the thread searching this copy lends it, null elsewhere: its node
+    // counter, which every move made counts into, and its pawn cache, which
+    // the evaluation reads.
+    std::atomic<uint64_t> *nodes;
+    pawn_entry_t *pawn_cache;
     bool chess960;
 };
 
@@ -115,7 +122,7 @@ extern board_t Board;
 
 // ---------------------------------------------------------------- FEN and state records
 // Sets board and its first record from a FEN text, which is modified in place.
-// Never reads or writes outside the board for any input. Clears board->worker.
+// Never reads or writes outside the board for any input. Clears the node counter and pawn cache.
 void set_board(board_t *board, char *fen, bool chess960, boardstack_t *stack);
 
 // Grants side c the castling right of the rook on rsq (king side if the rook

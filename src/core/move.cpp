@@ -4,17 +4,16 @@
 
 #include <initializer_list>
 
+#include "core/tt.h"
 #include "core/zobrist.h"
-#include "engine/worker.h"
-#include "search/tt.h"
 
-// Each worker counts its own nodes and is the only writer of its counter, so a
-// relaxed load and store is enough for the readers; a board without a worker
-// (tests, tools) counts nothing.
+// Each searching thread counts its own nodes and is the only writer of its
+// counter, so a relaxed load and store is enough for the readers; a board
+// without a counter (tests, tools) counts nothing.
 static inline void count_node(board_t *board)
 {
-    if (worker_t *worker = board->worker)
-        worker->nodes.store(worker->nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (std::atomic<uint64_t> *nodes = board->nodes)
+        nodes->store(nodes->load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 static inline void prefetch_cluster(hashkey_t key) { tt_prefetch(key); }

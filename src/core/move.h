@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/board.h"
-#include "eval/psq.h"
+#include "core/psq.h"
 
 // ---------------------------------------------------------------- piece primitives
 // The mailbox entry of s is left alone: callers clear it only where it matters.

@@ -10,18 +10,6 @@ enum gen_type_t { GEN_CLASSIC, GEN_CAPTURES, GEN_QUIET, GEN_EVASIONS };
 
 template <color_t Us> constexpr int Up = Us == WHITE ? 8 : -8;
 
-template <color_t Us> constexpr bitboard_t forward(bitboard_t b) { return Us == WHITE ? b << 8 : b >> 8; }
-
-// Shift towards the a-file and the h-file after stepping forward.
-template <color_t Us> constexpr bitboard_t forward_a(bitboard_t b)
-{
-    return (forward<Us>(b) >> 1) & NOT_FILE_H_BB;
-}
-template <color_t Us> constexpr bitboard_t forward_h(bitboard_t b)
-{
-    return (forward<Us>(b) << 1) & NOT_FILE_A_BB;
-}
-
 // Moves to every square of b from the square offset below it.
 inline extmove_t *emit_from_offset(extmove_t *list, bitboard_t b, int offset)
 {
@@ -89,12 +77,12 @@ inline extmove_t *generate_pawn_moves(extmove_t *list, const board_t *board, bit
         const bitboard_t push_target = Type == GEN_EVASIONS ? empty & target : empty;
 
         list = emit_promotions(list, forward<Us>(promoting) & push_target, up, queen_only);
-        list = emit_promotions(list, forward_a<Us>(promoting) & enemy, up - 1, queen_only);
-        list = emit_promotions(list, forward_h<Us>(promoting) & enemy, up + 1, queen_only);
+        list = emit_promotions(list, forward_left<Us>(promoting) & enemy, up - 1, queen_only);
+        list = emit_promotions(list, forward_right<Us>(promoting) & enemy, up + 1, queen_only);
     }
 
-    list = emit_from_offset(list, forward_a<Us>(others) & enemy, up - 1);
-    list = emit_from_offset(list, forward_h<Us>(others) & enemy, up + 1);
+    list = emit_from_offset(list, forward_left<Us>(others) & enemy, up - 1);
+    list = emit_from_offset(list, forward_right<Us>(others) & enemy, up + 1);
 
     const square_t epsq = board->stack->ep_square;
 
@@ -368,8 +356,8 @@ template <color_t Us> int count_legal(const board_t *board)
     const bitboard_t push1 = forward<Us>(pawns) & empty;
     const bitboard_t push2 = forward<Us>(push1) & Rank4 & empty;
     const bitboard_t last_rank = Us == WHITE ? RANK_8_BB : RANK_1_BB;
-    const bitboard_t moves_to[3] = {push1 & target, forward_a<Us>(pawns) & captures,
-                                    forward_h<Us>(pawns) & captures};
+    const bitboard_t moves_to[3] = {push1 & target, forward_left<Us>(pawns) & captures,
+                                    forward_right<Us>(pawns) & captures};
 
     count += popcount(push2 & target);
     for (const bitboard_t b : moves_to) count += popcount(b & ~last_rank) + 4 * popcount(b & last_rank);

@@ -2,10 +2,12 @@
 // loop stops as soon as the side to recapture cannot profit.
 #include "core/see.h"
 
+#include "core/psq.h"
+
 namespace {
 
 // Midgame piece values by type; the king risks nothing and an empty square is worth 0.
-constexpr score_t SeeValue[PIECETYPE_NB] = {0, 75, 348, 366, 490, 1078, 0, 0};
+constexpr const score_t *SeeValue = PieceScores[MG];
 
 } // namespace
 

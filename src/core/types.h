@@ -66,6 +66,13 @@ inline constexpr bitboard_t RANK_4_BB = 0x00000000FF000000ull;
 inline constexpr bitboard_t RANK_5_BB = 0x000000FF00000000ull;
 inline constexpr bitboard_t RANK_7_BB = 0x00FF000000000000ull;
 inline constexpr bitboard_t RANK_8_BB = 0xFF00000000000000ull;
+inline constexpr bitboard_t RANK_2_3_BB = 0x0000000000FFFF00ull;
+inline constexpr bitboard_t RANK_6_7_BB = 0x00FFFF0000000000ull;
+inline constexpr bitboard_t QUEENSIDE_BB = 0x0F0F0F0F0F0F0F0Full;
+inline constexpr bitboard_t KINGSIDE_BB = ~QUEENSIDE_BB;
+inline constexpr bitboard_t CENTER_FILES_BB =
+    (FILE_A_BB << FILE_C) | (FILE_A_BB << FILE_D) | (FILE_A_BB << FILE_E) | (FILE_A_BB << FILE_F);
+inline constexpr bitboard_t DARK_SQUARES_BB = 0xAA55AA55AA55AA55ull;
 
 constexpr bitboard_t square_bb(square_t sq) { return bitboard_t(1) << sq; }
 
@@ -104,6 +111,46 @@ constexpr bitboard_t shift_up_left(bitboard_t b) { return (b << 7) & NOT_FILE_H_
 constexpr bitboard_t shift_up_right(bitboard_t b) { return (b << 9) & NOT_FILE_A_BB; }
 constexpr bitboard_t shift_down_left(bitboard_t b) { return (b >> 9) & NOT_FILE_H_BB; }
 constexpr bitboard_t shift_down_right(bitboard_t b) { return (b >> 7) & NOT_FILE_A_BB; }
+
+// The same as side Us sees the board: forward is towards the other side, left
+// towards the a-file.
+template <color_t Us> constexpr bitboard_t forward(bitboard_t b)
+{
+    return Us == WHITE ? shift_up(b) : shift_down(b);
+}
+
+template <color_t Us> constexpr bitboard_t forward_left(bitboard_t b)
+{
+    return Us == WHITE ? shift_up_left(b) : shift_down_left(b);
+}
+
+template <color_t Us> constexpr bitboard_t forward_right(bitboard_t b)
+{
+    return Us == WHITE ? shift_up_right(b) : shift_down_right(b);
+}
+
+// Squares on the file of some square of b and strictly ahead of it, as Us sees ahead.
+template <color_t Us> constexpr bitboard_t front_fill(bitboard_t b)
+{
+    if constexpr (Us == WHITE) {
+        b <<= 8;
+        b |= b << 8;
+        b |= b << 16;
+        b |= b << 32;
+    } else {
+        b >>= 8;
+        b |= b >> 8;
+        b |= b >> 16;
+        b |= b >> 32;
+    }
+    return b;
+}
+
+template <color_t Us> constexpr bitboard_t rear_fill(bitboard_t b)
+{
+    constexpr color_t Them = Us ^ 1;
+    return front_fill<Them>(b);
+}
 
 // ---------------------------------------------------------------- moves
 //  bits  0-5   destination square

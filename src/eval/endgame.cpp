@@ -14,8 +14,6 @@ endgame_entry_t EndgameTable[ENDGAME_TABLE_SIZE];
 
 namespace {
 
-constexpr bitboard_t DARK_SQUARES = 0xAA55AA55AA55AA55ull;
-
 constexpr color_t opponent(color_t c) { return color_t(c ^ 1); }
 
 constexpr int relrank(color_t c, square_t sq) { return relative_rank(c, rank_of(sq)); }
@@ -28,7 +26,7 @@ constexpr int edge_bonus(square_t sq)
     return 25 - rd * rd - fd * fd;
 }
 
-constexpr bool is_dark(square_t sq) { return (DARK_SQUARES & square_bb(sq)) != 0; }
+constexpr bool is_dark(square_t sq) { return (DARK_SQUARES_BB & square_bb(sq)) != 0; }
 
 inline score_t from_strong_view(const board_t *board, color_t strong, int v)
 {
@@ -86,11 +84,11 @@ square_t leading_pawn(const board_t *board, color_t strong)
 
 // The ordinary score, or a draw when all strong's pawns stand on the given
 // rook file and the king and pawn ending of the leading one is not won.
-score_t scale_rook_file_pawns(const board_t *board, color_t strong, bitboard_t rookFile)
+score_t scale_rook_file_pawns(const board_t *board, color_t strong, bitboard_t rook_file)
 {
     const bitboard_t pawns = piece_bb(board, strong, PAWN);
 
-    if ((pawns & ~rookFile) == 0 && !kpk_strong_wins(board, strong, leading_pawn(board, strong))) return 0;
+    if ((pawns & ~rook_file) == 0 && !kpk_strong_wins(board, strong, leading_pawn(board, strong))) return 0;
     return score_t(eg_mover(board));
 }
 
@@ -102,14 +100,14 @@ void add_colored_entry(color_t winningColor, const char *whitePieces, const char
                        endgame_evaluator_t evaluator)
 {
     char lower[16] = {};
-    const int blackCount = int(strlen(blackPieces));
-    const int whiteCount = int(strlen(whitePieces));
+    const int black_count = int(strlen(blackPieces));
+    const int white_count = int(strlen(whitePieces));
 
-    for (int i = 0; i < blackCount && i < 15; ++i) lower[i] = char(blackPieces[i] - 'A' + 'a');
+    for (int i = 0; i < black_count && i < 15; ++i) lower[i] = char(blackPieces[i] - 'A' + 'a');
 
     char fen[128];
-    snprintf(fen, sizeof(fen), "8/%s%d/8/8/8/8/%s%d/8 w - - 0 1", lower, 8 - blackCount, whitePieces,
-             8 - whiteCount);
+    snprintf(fen, sizeof(fen), "8/%s%d/8/8/8/8/%s%d/8 w - - 0 1", lower, 8 - black_count, whitePieces,
+             8 - white_count);
 
     board_t board;
     boardstack_t stack;
@@ -188,21 +186,21 @@ score_t eval_kxk(const board_t *board, color_t strong)
     // unattacked squares (seen through the king, which moves away).
     if (board->side_to_move == weak && !board->stack->checkers) {
         const bitboard_t occupancy = occupancy_bb(board) ^ square_bb(wk);
-        bool canMove = false;
+        bool can_move = false;
 
-        for (bitboard_t b = PseudoMoves[KING][wk] & ~board->color_bb[weak]; b && !canMove;)
-            canMove = !(attackers_list(board, bb_pop_first_sq(&b), occupancy) & board->color_bb[strong]);
-        if (!canMove) return 0;
+        for (bitboard_t b = PseudoMoves[KING][wk] & ~board->color_bb[weak]; b && !can_move;)
+            can_move = !(attackers_list(board, bb_pop_first_sq(&b), occupancy) & board->color_bb[strong]);
+        if (!can_move) return 0;
     }
 
-    int v = board->stack->material[strong] + 75 * popcount(board->piecetype_bb[PAWN]) + 70 -
+    int v = board->stack->material[strong] + PawnMgScore * popcount(board->piecetype_bb[PAWN]) + 70 -
             10 * SquareDistance[sk][wk] + 2 * edge_bonus(wk);
 
     const bitboard_t bishops = piece_bb(board, strong, BISHOP);
     const bitboard_t knights = piece_bb(board, strong, KNIGHT);
 
     if (piece_bb(board, strong, QUEEN) || piece_bb(board, strong, ROOK) || (knights && bishops) ||
-        ((bishops & DARK_SQUARES) && (bishops & ~DARK_SQUARES)) || popcount(knights) >= 3)
+        ((bishops & DARK_SQUARES_BB) && (bishops & ~DARK_SQUARES_BB)) || popcount(knights) >= 3)
         v += 10000;
 
     return from_strong_view(board, strong, v);
@@ -255,9 +253,9 @@ score_t eval_kbnk(const board_t *board, color_t strong)
     // Mirror the ranks for a dark bishop so that its mating corners (a1, h8)
     // score like the light bishop's (a8, h1).
     const square_t t = is_dark(lone_square(board, strong, BISHOP)) ? wk ^ 56 : wk;
-    const int cornerDistance = abs(file_of(t) - rank_of(t));
+    const int corner_distance = abs(file_of(t) - rank_of(t));
 
-    return from_strong_view(board, strong, 10784 + 100 * cornerDistance - 10 * SquareDistance[sk][wk]);
+    return from_strong_view(board, strong, 10784 + 100 * corner_distance - 10 * SquareDistance[sk][wk]);
 }
 
 score_t eval_krkb(const board_t *board, color_t strong)
@@ -280,7 +278,7 @@ score_t eval_knnkp(const board_t *board, color_t strong)
     const square_t wk = get_king_square(board, weak);
     const square_t psq = lone_square(board, weak, PAWN);
 
-    return from_strong_view(board, strong, 162 + 2 * edge_bonus(wk) - 5 * relrank(weak, psq));
+    return from_strong_view(board, strong, PawnEgScore + 2 * edge_bonus(wk) - 5 * relrank(weak, psq));
 }
 
 score_t eval_krkp(const board_t *board, color_t strong)
@@ -294,21 +292,23 @@ score_t eval_krkp(const board_t *board, color_t strong)
     const square_t queening = create_sq(file_of(psq), weak == WHITE ? RANK_8 : RANK_1);
     const int weakToMove = board->side_to_move == weak;
     const int strongToMove = 1 - weakToMove;
-    const int strongToPawn = SquareDistance[sk][psq];
-    const int weakToPawn = SquareDistance[wk][psq];
+    const int strong_to_pawn = SquareDistance[sk][psq];
+    const int weak_to_pawn = SquareDistance[wk][psq];
 
     // The strong king stands in front of the pawn: it falls.
-    if (file_ahead(weak, psq) & square_bb(sk)) return from_strong_view(board, strong, 974 - strongToPawn);
+    if (file_ahead(weak, psq) & square_bb(sk))
+        return from_strong_view(board, strong, RookEgScore - strong_to_pawn);
 
-    if (weakToPawn >= 3 + weakToMove) {
+    if (weak_to_pawn >= 3 + weakToMove) {
         // The pawn is too far from its king and the rook is safe: it falls.
-        if (SquareDistance[wk][rook] > 2) return from_strong_view(board, strong, 974 - strongToPawn);
+        if (SquareDistance[wk][rook] > 2)
+            return from_strong_view(board, strong, RookEgScore - strong_to_pawn);
     }
     // Ranks from strong's side: the weak king escorts its pawn near the
     // queening rank while the strong king is far behind: nearly a draw.
-    else if (weakToPawn == 1 && strongToPawn >= 3 + strongToMove && relrank(strong, wk) <= 2 &&
+    else if (weak_to_pawn == 1 && strong_to_pawn >= 3 + strongToMove && relrank(strong, wk) <= 2 &&
              relrank(strong, sk) > 2)
-        return from_strong_view(board, strong, 4 * (10 - strongToPawn));
+        return from_strong_view(board, strong, 4 * (10 - strong_to_pawn));
 
     const int v =
         4 * (25 + SquareDistance[wk][push] + SquareDistance[psq][queening] - SquareDistance[sk][push]);
@@ -339,8 +339,8 @@ score_t eval_krpkr(const board_t *board, color_t strong)
     if (b == 5 && a <= 4) return score_t(u <= 4 ? eg / 64 : eg / 2);
     if (b <= 1 && u == 5) return score_t(eg / 64);
     if (w == 7 && b == 7) {
-        const bool knightFile = file <= FILE_B || file >= FILE_G;
-        return score_t(knightFile || a + weakToMove <= 4 ? eg / 16 : eg / 2);
+        const bool knight_file = file <= FILE_B || file >= FILE_G;
+        return score_t(knight_file || a + weakToMove <= 4 ? eg / 16 : eg / 2);
     }
     return score_t(eg / 2);
 }
@@ -392,9 +392,9 @@ score_t eval_kpsk(const board_t *board, color_t strong)
 score_t eval_kbpsk(const board_t *board, color_t strong)
 {
     // Rook pawns draw when the bishop cannot cover the queening square.
-    const square_t aQueening = strong == WHITE ? SQ_A8 : SQ_A1;
-    const bool bishopDark = is_dark(lone_square(board, strong, BISHOP));
-    const bitboard_t rookFile = is_dark(aQueening) != bishopDark ? FILE_A_BB : FILE_H_BB;
+    const square_t a_queening = strong == WHITE ? SQ_A8 : SQ_A1;
+    const bool bishop_dark = is_dark(lone_square(board, strong, BISHOP));
+    const bitboard_t rook_file = is_dark(a_queening) != bishop_dark ? FILE_A_BB : FILE_H_BB;
 
-    return scale_rook_file_pawns(board, strong, rookFile);
+    return scale_rook_file_pawns(board, strong, rook_file);
 }

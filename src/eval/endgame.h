@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/board.h"
+#include "core/psq.h"
 #include "core/types.h"
 
 // Value of the position from the side to move's point of view; strong is the
@@ -38,7 +39,7 @@ inline const endgame_entry_t *endgame_probe(const board_t *board)
 inline bool is_kxk_endgame(const board_t *board, color_t c)
 {
     const color_t them = color_t(c ^ 1);
-    return !(board->color_bb[them] & ~board->piecetype_bb[KING]) && board->stack->material[c] > 489;
+    return !(board->color_bb[them] & ~board->piecetype_bb[KING]) && board->stack->material[c] >= RookMgScore;
 }
 
 score_t eval_draw(const board_t *board, color_t strong);

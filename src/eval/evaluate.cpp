@@ -6,20 +6,15 @@
 #include <cstdio>
 
 #include "core/board.h"
+#include "core/psq.h"
 #include "eval/endgame.h"
 #include "eval/pawns.h"
 #include "eval/terms.h"
 
 namespace {
 
-constexpr bitboard_t DARK_SQUARES_BB = 0xAA55AA55AA55AA55ull;
-constexpr bitboard_t QUEENSIDE_BB = 0x0F0F0F0F0F0F0F0Full;
-constexpr bitboard_t KINGSIDE_BB = ~QUEENSIDE_BB;
-constexpr bitboard_t RANK_2_3_BB = 0x0000000000FFFF00ull;
-constexpr bitboard_t RANK_6_7_BB = 0x00FFFF0000000000ull;
-
-constexpr int MinorDifference = 366; // a bishop's midgame value: below it extra material rarely wins
-constexpr int RookValue = 490;
+constexpr int MinorDifference = BishopMgScore; // below a bishop's worth extra material rarely wins
+constexpr int RookValue = RookMgScore;
 
 bool ocb_endgame(const board_t *board)
 {
@@ -78,10 +73,10 @@ template <bool Trace> score_t evaluate_impl(const board_t *board, evaltrace_t *t
     const int mg = midgame_score(total);
     const int eg = endgame_score(total);
     const int factor = scale_factor(board, score_t(eg));
-    const int scaledEg = eg * factor / 128;
+    const int scaled_eg = eg * factor / 128;
     const int phase = popcount(board->piecetype_bb[KNIGHT] | board->piecetype_bb[BISHOP]) +
                       2 * popcount(board->piecetype_bb[ROOK]) + 4 * popcount(board->piecetype_bb[QUEEN]);
-    const int value = phase >= 24 ? mg : mg * phase / 24 + scaledEg * (24 - phase) / 24;
+    const int value = phase >= 24 ? mg : mg * phase / 24 + scaled_eg * (24 - phase) / 24;
 
     if constexpr (Trace) {
         for (int t = TERM_KNIGHTS; t <= TERM_SAFETY; ++t)
@@ -105,37 +100,37 @@ template <bool Trace> score_t evaluate_impl(const board_t *board, evaltrace_t *t
 void evalinfo_init(const board_t *board, evalinfo_t *info)
 {
     const bitboard_t occupancy = occupancy_bb(board);
-    const bitboard_t whitePawns = piece_bb(board, WHITE, PAWN);
-    const bitboard_t blackPawns = piece_bb(board, BLACK, PAWN);
-    const square_t whiteKing = get_king_square(board, WHITE);
-    const square_t blackKing = get_king_square(board, BLACK);
-    const bitboard_t whitePawnAttacks = shift_up_left(whitePawns) | shift_up_right(whitePawns);
-    const bitboard_t blackPawnAttacks = shift_down_left(blackPawns) | shift_down_right(blackPawns);
-    const bitboard_t whiteKingAttacks = PseudoMoves[KING][whiteKing];
-    const bitboard_t blackKingAttacks = PseudoMoves[KING][blackKing];
+    const bitboard_t white_pawns = piece_bb(board, WHITE, PAWN);
+    const bitboard_t black_pawns = piece_bb(board, BLACK, PAWN);
+    const square_t white_king = get_king_square(board, WHITE);
+    const square_t black_king = get_king_square(board, BLACK);
+    const bitboard_t white_pawn_attacks = shift_up_left(white_pawns) | shift_up_right(white_pawns);
+    const bitboard_t black_pawn_attacks = shift_down_left(black_pawns) | shift_down_right(black_pawns);
+    const bitboard_t white_king_attacks = PseudoMoves[KING][white_king];
+    const bitboard_t black_king_attacks = PseudoMoves[KING][black_king];
 
     *info = evalinfo_t{};
-    info->pieceAttacks[WHITE][PAWN] = whitePawnAttacks;
-    info->pieceAttacks[BLACK][PAWN] = blackPawnAttacks;
-    info->pieceAttacks[WHITE][KING] = whiteKingAttacks;
-    info->pieceAttacks[BLACK][KING] = blackKingAttacks;
-    info->attacks[WHITE] = whiteKingAttacks | whitePawnAttacks;
-    info->attacks[BLACK] = blackKingAttacks | blackPawnAttacks;
-    info->doubleAttacks[WHITE] = whiteKingAttacks & whitePawnAttacks;
-    info->doubleAttacks[BLACK] = blackKingAttacks & blackPawnAttacks;
+    info->pieceAttacks[WHITE][PAWN] = white_pawn_attacks;
+    info->pieceAttacks[BLACK][PAWN] = black_pawn_attacks;
+    info->pieceAttacks[WHITE][KING] = white_king_attacks;
+    info->pieceAttacks[BLACK][KING] = black_king_attacks;
+    info->attacks[WHITE] = white_king_attacks | white_pawn_attacks;
+    info->attacks[BLACK] = black_king_attacks | black_pawn_attacks;
+    info->doubleAttacks[WHITE] = white_king_attacks & white_pawn_attacks;
+    info->doubleAttacks[BLACK] = black_king_attacks & black_pawn_attacks;
 
     // The zone reaches one rank further toward the attacker, where shelter pawns stand.
-    info->zone[WHITE] = (blackKingAttacks | shift_down(blackKingAttacks)) & ~blackPawnAttacks;
-    info->zone[BLACK] = (whiteKingAttacks | shift_up(whiteKingAttacks)) & ~whitePawnAttacks;
+    info->zone[WHITE] = (black_king_attacks | shift_down(black_king_attacks)) & ~black_pawn_attacks;
+    info->zone[BLACK] = (white_king_attacks | shift_up(white_king_attacks)) & ~white_pawn_attacks;
 
     // Undeveloped or blocked own pawns and squares the enemy pawns control earn no mobility.
-    const bitboard_t whiteStuck = whitePawns & (RANK_2_3_BB | shift_down(occupancy));
-    const bitboard_t blackStuck = blackPawns & (RANK_6_7_BB | shift_up(occupancy));
-    info->mobilityArea[WHITE] = ~(whiteStuck | blackPawnAttacks | square_bb(whiteKing));
-    info->mobilityArea[BLACK] = ~(blackStuck | whitePawnAttacks | square_bb(blackKing));
+    const bitboard_t white_stuck = white_pawns & (RANK_2_3_BB | shift_down(occupancy));
+    const bitboard_t black_stuck = black_pawns & (RANK_6_7_BB | shift_up(occupancy));
+    info->mobilityArea[WHITE] = ~(white_stuck | black_pawn_attacks | square_bb(white_king));
+    info->mobilityArea[BLACK] = ~(black_stuck | white_pawn_attacks | square_bb(black_king));
 
-    const int blocked = popcount(whitePawns & shift_down(blackPawns | blackPawnAttacks)) +
-                        popcount(blackPawns & shift_up(whitePawns | whitePawnAttacks));
+    const int blocked = popcount(white_pawns & shift_down(black_pawns | black_pawn_attacks)) +
+                        popcount(black_pawns & shift_up(white_pawns | white_pawn_attacks));
     info->closedness = blocked / 2 < 4 ? blocked / 2 : 4;
 }
 
@@ -143,24 +138,24 @@ int scale_factor(const board_t *board, score_t eg)
 {
     const color_t strong = eg > 0 ? WHITE : BLACK;
     const color_t weak = strong ^ 1;
-    const int strongMaterial = board->stack->material[strong];
-    const int weakMaterial = board->stack->material[weak];
-    const bitboard_t strongPawns = piece_bb(board, strong, PAWN);
+    const int strong_material = board->stack->material[strong];
+    const int weak_material = board->stack->material[weak];
+    const bitboard_t strong_pawns = piece_bb(board, strong, PAWN);
 
-    if (!strongPawns && strongMaterial - weakMaterial <= MinorDifference) {
-        if (strongMaterial <= MinorDifference) return 0;
-        const int factor = (strongMaterial - weakMaterial) * 8 / MinorDifference;
+    if (!strong_pawns && strong_material - weak_material <= MinorDifference) {
+        if (strong_material <= MinorDifference) return 0;
+        const int factor = (strong_material - weak_material) * 8 / MinorDifference;
         return factor > 0 ? factor : 0;
     }
     if (ocb_endgame(board)) return 36 + 6 * popcount(board->color_bb[strong]);
 
-    if (strongMaterial == RookValue && weakMaterial == RookValue && strongPawns &&
-        popcount(strongPawns) <= popcount(piece_bb(board, weak, PAWN)) + 1 &&
-        (!(strongPawns & KINGSIDE_BB) || !(strongPawns & QUEENSIDE_BB)) &&
+    if (strong_material == RookValue && weak_material == RookValue && strong_pawns &&
+        popcount(strong_pawns) <= popcount(piece_bb(board, weak, PAWN)) + 1 &&
+        (!(strong_pawns & KINGSIDE_BB) || !(strong_pawns & QUEENSIDE_BB)) &&
         (PseudoMoves[KING][get_king_square(board, weak)] & piece_bb(board, weak, PAWN)))
         return 64;
 
-    const int factor = 96 + 8 * popcount(strongPawns);
+    const int factor = 96 + 8 * popcount(strong_pawns);
     return factor < 128 ? factor : 128;
 }
 

@@ -24,8 +24,7 @@ struct evalinfo_t {
 inline constexpr scorepair_t CastlingBonus = S(92, -87);
 inline constexpr scorepair_t Initiative = S(12, 5);
 
-// Value of the position for the side to move. Reads the pawn cache of the
-// worker the board is attached to.
+// Value of the position for the side to move. Reads the board's pawn cache.
 score_t evaluate(const board_t *board);
 
 // Endgame half eg scaled by how drawish the material is (factor out of 128).

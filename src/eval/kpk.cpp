@@ -64,13 +64,13 @@ bitboard_t kpk_immediate_wins(square_t wk, square_t psq)
 // Won positions with the pawn on psq, once those with the pawn further up are known.
 void kpk_solve_pawn_square(kpk_work_t *work, square_t psq)
 {
-    bitboard_t *wonWhite = work->won[WHITE][psq];
-    bitboard_t *wonBlack = work->won[BLACK][psq];
-    bitboard_t fixedWins[SQUARE_NB], blackCandidates[SQUARE_NB], legalWhite[SQUARE_NB];
+    bitboard_t *won_white = work->won[WHITE][psq];
+    bitboard_t *won_black = work->won[BLACK][psq];
+    bitboard_t fixed_wins[SQUARE_NB], black_candidates[SQUARE_NB], legal_white[SQUARE_NB];
 
     for (square_t wk = SQ_A1; wk < SQUARE_NB; ++wk) {
-        legalWhite[wk] = kpk_legal_white_to_move(wk, psq);
-        blackCandidates[wk] = kpk_legal_black_to_move(wk, psq) & ~kpk_immediate_draws(wk, psq);
+        legal_white[wk] = kpk_legal_white_to_move(wk, psq);
+        black_candidates[wk] = kpk_legal_black_to_move(wk, psq) & ~kpk_immediate_draws(wk, psq);
 
         bitboard_t wins = kpk_immediate_wins(wk, psq);
         if (rank_of(psq) < RANK_7) {
@@ -78,9 +78,9 @@ void kpk_solve_pawn_square(kpk_work_t *work, square_t psq)
             if (rank_of(psq) == RANK_2 && wk != psq + 8)
                 wins |= work->won[BLACK][psq + 16][wk] & ~square_bb(psq + 8);
         }
-        fixedWins[wk] = wins & legalWhite[wk];
-        wonWhite[wk] = fixedWins[wk];
-        wonBlack[wk] = 0;
+        fixed_wins[wk] = wins & legal_white[wk];
+        won_white[wk] = fixed_wins[wk];
+        won_black[wk] = 0;
     }
 
     // Both sets only grow, so this ends at the first pass that adds nothing.
@@ -89,17 +89,17 @@ void kpk_solve_pawn_square(kpk_work_t *work, square_t psq)
         changed = false;
         for (square_t wk = SQ_A1; wk < SQUARE_NB; ++wk) {
             // Black loses if every legal king move reaches a lost position.
-            const bitboard_t escapes = legalWhite[wk] & ~wonWhite[wk];
-            const bitboard_t lost = blackCandidates[wk] & ~king_spread(escapes);
-            changed |= lost != wonBlack[wk];
-            wonBlack[wk] = lost;
+            const bitboard_t escapes = legal_white[wk] & ~won_white[wk];
+            const bitboard_t lost = black_candidates[wk] & ~king_spread(escapes);
+            changed |= lost != won_black[wk];
+            won_black[wk] = lost;
         }
         for (square_t wk = SQ_A1; wk < SQUARE_NB; ++wk) {
-            bitboard_t wins = fixedWins[wk];
-            for (bitboard_t b = PseudoMoves[KING][wk]; b;) wins |= wonBlack[bb_pop_first_sq(&b)];
-            wins &= legalWhite[wk];
-            changed |= wins != wonWhite[wk];
-            wonWhite[wk] = wins;
+            bitboard_t wins = fixed_wins[wk];
+            for (bitboard_t b = PseudoMoves[KING][wk]; b;) wins |= won_black[bb_pop_first_sq(&b)];
+            wins &= legal_white[wk];
+            changed |= wins != won_white[wk];
+            won_white[wk] = wins;
         }
     }
 }

@@ -15,15 +15,15 @@ inline constexpr scorepair_t PP_TheirKingProximity[8] = {
 
 ZELVO_EVAL_INLINE scorepair_t evaluate_passed_pos(const board_t *board, color_t us, const pawn_entry_t *pe)
 {
-    const square_t ourKing = get_king_square(board, us);
-    const square_t theirKing = get_king_square(board, us ^ 1);
+    const square_t our_king = get_king_square(board, us);
+    const square_t their_king = get_king_square(board, us ^ 1);
     bitboard_t passed = pe->passed[us];
     scorepair_t value = 0;
 
     while (passed) {
         const square_t sq = bb_pop_first_sq(&passed);
-        value += PP_OurKingProximity[SquareDistance[ourKing][sq]] +
-                 PP_TheirKingProximity[SquareDistance[theirKing][sq]];
+        value += PP_OurKingProximity[SquareDistance[our_king][sq]] +
+                 PP_TheirKingProximity[SquareDistance[their_king][sq]];
     }
     return value;
 }

@@ -3,7 +3,6 @@
 #include "eval/pawns.h"
 
 #include "core/board.h"
-#include "engine/worker.h"
 
 namespace {
 
@@ -23,47 +22,6 @@ constexpr scorepair_t PassedBonus[8] = {
     S(0, 0), S(-12, -29), S(-6, -13), S(-4, 44), S(21, 96), S(47, 172), S(55, 296), S(0, 0),
 };
 
-constexpr bitboard_t RANK_2_3_BB = 0x0000000000FFFF00ull;
-constexpr bitboard_t RANK_6_7_BB = 0x00FFFF0000000000ull;
-
-template <color_t Us> constexpr bitboard_t forward(bitboard_t b)
-{
-    return Us == WHITE ? shift_up(b) : shift_down(b);
-}
-
-template <color_t Us> constexpr bitboard_t forward_left(bitboard_t b)
-{
-    return Us == WHITE ? shift_up_left(b) : shift_down_left(b);
-}
-
-template <color_t Us> constexpr bitboard_t forward_right(bitboard_t b)
-{
-    return Us == WHITE ? shift_up_right(b) : shift_down_right(b);
-}
-
-// Squares on the file of some square of b and strictly ahead of it, as Us sees ahead.
-template <color_t Us> constexpr bitboard_t front_fill(bitboard_t b)
-{
-    if constexpr (Us == WHITE) {
-        b <<= 8;
-        b |= b << 8;
-        b |= b << 16;
-        b |= b << 32;
-    } else {
-        b >>= 8;
-        b |= b >> 8;
-        b |= b >> 16;
-        b |= b >> 32;
-    }
-    return b;
-}
-
-template <color_t Us> constexpr bitboard_t rear_fill(bitboard_t b)
-{
-    constexpr color_t Them = Us ^ 1;
-    return front_fill<Them>(b);
-}
-
 template <color_t Us> scorepair_t rank_bonus_sum(const scorepair_t (&table)[8], bitboard_t b)
 {
     scorepair_t sum = 0;
@@ -77,8 +35,8 @@ scorepair_t evaluate_backward(const pawn_entry_t *entry, bitboard_t ours, bitboa
     constexpr color_t Them = Us ^ 1;
     const bitboard_t stops = forward<Us>(ours) & entry->pawnAttacks[Them] & ~entry->attackSpan[Us];
     const bitboard_t backward = forward<Them>(stops);
-    const bitboard_t lowRanks = Us == WHITE ? RANK_2_3_BB : RANK_6_7_BB;
-    const bitboard_t stragglers = backward & lowRanks & ~rear_fill<Us>(theirs);
+    const bitboard_t low_ranks = Us == WHITE ? RANK_2_3_BB : RANK_6_7_BB;
+    const bitboard_t stragglers = backward & low_ranks & ~rear_fill<Us>(theirs);
     return popcount(backward) * BackwardPenalty + popcount(stragglers) * StragglerPenalty;
 }
 
@@ -105,9 +63,9 @@ scorepair_t evaluate_doubled_isolated(bitboard_t ours)
 {
     scorepair_t value = 0;
     for (int file = FILE_A; file <= FILE_H; ++file) {
-        const bitboard_t onFile = ours & (FILE_A_BB << file);
-        if (!onFile) continue;
-        if (more_than_one(onFile)) value += DoubledPenalty;
+        const bitboard_t on_file = ours & (FILE_A_BB << file);
+        if (!on_file) continue;
+        if (more_than_one(on_file)) value += DoubledPenalty;
         const bitboard_t neighbours = shift_left(FILE_A_BB << file) | shift_right(FILE_A_BB << file);
         if (!(ours & neighbours)) value += IsolatedPenalty;
     }
@@ -132,17 +90,17 @@ template <color_t Us> scorepair_t evaluate_side(pawn_entry_t *entry, bitboard_t 
 
 } // namespace
 
-void pawn_entry_fill(pawn_entry_t *entry, hashkey_t key, bitboard_t whitePawns, bitboard_t blackPawns)
+void pawn_entry_fill(pawn_entry_t *entry, hashkey_t key, bitboard_t white_pawns, bitboard_t black_pawns)
 {
     entry->key = key;
-    fill_attacks<WHITE>(entry, whitePawns);
-    fill_attacks<BLACK>(entry, blackPawns);
-    entry->value = evaluate_side<WHITE>(entry, whitePawns, blackPawns) -
-                   evaluate_side<BLACK>(entry, blackPawns, whitePawns);
+    fill_attacks<WHITE>(entry, white_pawns);
+    fill_attacks<BLACK>(entry, black_pawns);
+    entry->value = evaluate_side<WHITE>(entry, white_pawns, black_pawns) -
+                   evaluate_side<BLACK>(entry, black_pawns, white_pawns);
 }
 
 pawn_entry_t *pawn_probe(const board_t *board)
 {
-    return pawn_cache_probe(board->worker->pawn_cache, board->stack->pawn_key, piece_bb(board, WHITE, PAWN),
+    return pawn_cache_probe(board->pawn_cache, board->stack->pawn_key, piece_bb(board, WHITE, PAWN),
                             piece_bb(board, BLACK, PAWN));
 }

@@ -21,17 +21,17 @@ inline constexpr int PAWN_CACHE_SIZE = 32768;
 inline constexpr int PAWN_CACHE_MASK = PAWN_CACHE_SIZE - 1;
 
 // Recomputes every field of entry from the two pawn sets (entry->key included).
-void pawn_entry_fill(pawn_entry_t *entry, hashkey_t key, bitboard_t whitePawns, bitboard_t blackPawns);
+void pawn_entry_fill(pawn_entry_t *entry, hashkey_t key, bitboard_t white_pawns, bitboard_t black_pawns);
 
 // Entry of the position's pawn structure in the given cache, rebuilt on a miss.
-inline pawn_entry_t *pawn_cache_probe(pawn_entry_t *cache, hashkey_t key, bitboard_t whitePawns,
-                                      bitboard_t blackPawns)
+inline pawn_entry_t *pawn_cache_probe(pawn_entry_t *cache, hashkey_t key, bitboard_t white_pawns,
+                                      bitboard_t black_pawns)
 {
     pawn_entry_t *entry = cache + (key & PAWN_CACHE_MASK);
-    if (entry->key != key) pawn_entry_fill(entry, key, whitePawns, blackPawns);
+    if (entry->key != key) pawn_entry_fill(entry, key, white_pawns, black_pawns);
     return entry;
 }
 
-// Entry of the position's pawn structure in the cache of the board's worker.
-// Valid until that worker's next probe that maps to the same slot.
+// Entry of the position's pawn structure in the board's pawn cache. Valid
+// until the next probe of that cache that maps to the same slot.
 pawn_entry_t *pawn_probe(const board_t *board);

@@ -43,8 +43,6 @@ inline constexpr scorepair_t MobilityQ[28] = {
     S(28, 186),   S(16, 190), S(19, 174), S(43, 156), S(-4, 176), S(16, 183), S(48, 159),
 };
 
-inline constexpr bitboard_t CENTER_FILES_BB =
-    (FILE_A_BB << FILE_C) | (FILE_A_BB << FILE_D) | (FILE_A_BB << FILE_E) | (FILE_A_BB << FILE_F);
 // Relative ranks 4 to 6 of each side.
 inline constexpr bitboard_t OutpostRanks[2] = {0x0000FFFFFF000000ull, 0x000000FFFFFF0000ull};
 
@@ -84,19 +82,19 @@ ZELVO_EVAL_INLINE scorepair_t evaluate_knights(const board_t *board, color_t us,
                                                const pawn_entry_t *pe)
 {
     const color_t them = us ^ 1;
-    const bitboard_t ourPawns = piece_bb(board, us, PAWN);
+    const bitboard_t our_pawns = piece_bb(board, us, PAWN);
     bitboard_t knights = piece_bb(board, us, KNIGHT);
     scorepair_t value = 0;
 
     while (knights) {
         const square_t sq = bb_pop_first_sq(&knights);
-        const bitboard_t sqBB = square_bb(sq);
+        const bitboard_t sq_bb = square_bb(sq);
 
         value += ClosedPosKnight[info->closedness];
-        if (square_ahead_bb(us, sqBB) & ourPawns) value += KnightShielded;
-        if (sqBB & OutpostRanks[us] & ~pe->attackSpan[them]) {
-            value += (info->pieceAttacks[us][PAWN] & sqBB) ? KnightSolidOutpost : KnightOutpost;
-            if (sqBB & CENTER_FILES_BB) value += KnightCenterOutpost;
+        if (square_ahead_bb(us, sq_bb) & our_pawns) value += KnightShielded;
+        if (sq_bb & OutpostRanks[us] & ~pe->attackSpan[them]) {
+            value += (info->pieceAttacks[us][PAWN] & sq_bb) ? KnightSolidOutpost : KnightOutpost;
+            if (sq_bb & CENTER_FILES_BB) value += KnightCenterOutpost;
         }
         value += evaluate_piece_common<KNIGHT>(board, us, sq, PseudoMoves[KNIGHT][sq], info, MobilityN,
                                                KnightWeight);
@@ -106,7 +104,7 @@ ZELVO_EVAL_INLINE scorepair_t evaluate_knights(const board_t *board, color_t us,
 
 ZELVO_EVAL_INLINE scorepair_t evaluate_bishops(const board_t *board, color_t us, evalinfo_t *info)
 {
-    const bitboard_t ourPawns = piece_bb(board, us, PAWN);
+    const bitboard_t our_pawns = piece_bb(board, us, PAWN);
     const bitboard_t occupancy = occupancy_bb(board);
     bitboard_t bishops = piece_bb(board, us, BISHOP);
     scorepair_t value = more_than_one(bishops) ? BishopPairBonus : 0;
@@ -114,7 +112,7 @@ ZELVO_EVAL_INLINE scorepair_t evaluate_bishops(const board_t *board, color_t us,
     while (bishops) {
         const square_t sq = bb_pop_first_sq(&bishops);
 
-        if (square_ahead_bb(us, square_bb(sq)) & ourPawns) value += BishopShielded;
+        if (square_ahead_bb(us, square_bb(sq)) & our_pawns) value += BishopShielded;
         value += evaluate_piece_common<BISHOP>(board, us, sq, bishop_moves(sq, occupancy), info, MobilityB,
                                                BishopWeight);
     }
@@ -124,9 +122,9 @@ ZELVO_EVAL_INLINE scorepair_t evaluate_bishops(const board_t *board, color_t us,
 ZELVO_EVAL_INLINE scorepair_t evaluate_rooks(const board_t *board, color_t us, evalinfo_t *info)
 {
     const color_t them = us ^ 1;
-    const bitboard_t ourPawns = piece_bb(board, us, PAWN);
-    const bitboard_t theirPawns = piece_bb(board, them, PAWN);
-    const bitboard_t theirQueens = piece_bb(board, them, QUEEN);
+    const bitboard_t our_pawns = piece_bb(board, us, PAWN);
+    const bitboard_t their_pawns = piece_bb(board, them, PAWN);
+    const bitboard_t their_queens = piece_bb(board, them, QUEEN);
     const bitboard_t occupancy = occupancy_bb(board);
     bitboard_t rooks = piece_bb(board, us, ROOK);
     scorepair_t value = 0;
@@ -135,8 +133,8 @@ ZELVO_EVAL_INLINE scorepair_t evaluate_rooks(const board_t *board, color_t us, e
         const square_t sq = bb_pop_first_sq(&rooks);
         const bitboard_t file = FILE_A_BB << file_of(sq);
 
-        if (!(file & ourPawns)) value += (file & theirPawns) ? RookOnSemiOpenFile : RookOnOpenFile;
-        if (file & theirQueens) value += RookXrayQueen;
+        if (!(file & our_pawns)) value += (file & their_pawns) ? RookOnSemiOpenFile : RookOnOpenFile;
+        if (file & their_queens) value += RookXrayQueen;
         value += evaluate_piece_common<ROOK>(board, us, sq, rook_moves(sq, occupancy), info, MobilityR,
                                              RookWeight);
     }

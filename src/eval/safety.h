@@ -28,20 +28,20 @@ inline constexpr int SafetyMidgameLimit = 1800;
 ZELVO_EVAL_INLINE scorepair_t evaluate_threats(const board_t *board, color_t us, const evalinfo_t *info)
 {
     const color_t them = us ^ 1;
-    const bitboard_t byPawns = info->pieceAttacks[us][PAWN];
-    const bitboard_t byMinors = info->pieceAttacks[us][KNIGHT] | info->pieceAttacks[us][BISHOP];
+    const bitboard_t by_pawns = info->pieceAttacks[us][PAWN];
+    const bitboard_t by_minors = info->pieceAttacks[us][KNIGHT] | info->pieceAttacks[us][BISHOP];
     const bitboard_t minors = piece_bb(board, them, KNIGHT) | piece_bb(board, them, BISHOP);
     bitboard_t rooks = piece_bb(board, them, ROOK);
     bitboard_t queens = piece_bb(board, them, QUEEN);
-    scorepair_t value = popcount(minors & byPawns) * PawnAttacksMinor;
+    scorepair_t value = popcount(minors & by_pawns) * PawnAttacksMinor;
 
-    value += popcount(rooks & byPawns) * PawnAttacksRook;
-    rooks &= ~byPawns;
-    value += popcount(queens & byPawns) * PawnAttacksQueen;
-    queens &= ~byPawns;
-    value += popcount(rooks & byMinors) * MinorAttacksRook;
-    value += popcount(queens & byMinors) * MinorAttacksQueen;
-    queens &= ~byMinors;
+    value += popcount(rooks & by_pawns) * PawnAttacksRook;
+    rooks &= ~by_pawns;
+    value += popcount(queens & by_pawns) * PawnAttacksQueen;
+    queens &= ~by_pawns;
+    value += popcount(rooks & by_minors) * MinorAttacksRook;
+    value += popcount(queens & by_minors) * MinorAttacksQueen;
+    queens &= ~by_minors;
     value += popcount(queens & info->pieceAttacks[us][ROOK]) * RookAttacksQueen;
     return value;
 }
@@ -49,9 +49,9 @@ ZELVO_EVAL_INLINE scorepair_t evaluate_threats(const board_t *board, color_t us,
 ZELVO_EVAL_INLINE scorepair_t evaluate_safety(const board_t *board, color_t us, const evalinfo_t *info)
 {
     const color_t them = us ^ 1;
-    const bool hasQueen = piece_bb(board, us, QUEEN) != 0;
+    const bool has_queen = piece_bb(board, us, QUEEN) != 0;
 
-    if (info->zoneAttackers[us] <= (hasQueen ? 0 : 1)) return 0;
+    if (info->zoneAttackers[us] <= (has_queen ? 0 : 1)) return 0;
 
     // Squares we attack that they defend at most once, and then only with the king.
     const bitboard_t weak = info->attacks[us] & ~info->doubleAttacks[them] &
@@ -60,18 +60,18 @@ ZELVO_EVAL_INLINE scorepair_t evaluate_safety(const board_t *board, color_t us, 
     const bitboard_t safe = ~board->color_bb[us] & (~info->attacks[them] | (weak & info->doubleAttacks[us]));
     const square_t ksq = get_king_square(board, them);
     const bitboard_t occupancy = occupancy_bb(board);
-    const bitboard_t knightChecks = PseudoMoves[KNIGHT][ksq];
-    const bitboard_t bishopChecks = bishop_moves(ksq, occupancy);
-    const bitboard_t rookChecks = rook_moves(ksq, occupancy);
-    const bitboard_t queenChecks = bishopChecks | rookChecks;
+    const bitboard_t knight_checks = PseudoMoves[KNIGHT][ksq];
+    const bitboard_t bishop_checks = bishop_moves(ksq, occupancy);
+    const bitboard_t rook_checks = rook_moves(ksq, occupancy);
+    const bitboard_t queen_checks = bishop_checks | rook_checks;
 
     scorepair_t sum = info->zoneWeight[us] + info->zoneHits[us] * AttackWeight +
                       popcount(weak & info->zone[us]) * WeakKingZone + SafetyOffset;
-    if (!hasQueen) sum += QueenlessAttack;
-    sum += popcount(knightChecks & info->pieceAttacks[us][KNIGHT] & safe) * SafeKnightCheck;
-    sum += popcount(bishopChecks & info->pieceAttacks[us][BISHOP] & safe) * SafeBishopCheck;
-    sum += popcount(rookChecks & info->pieceAttacks[us][ROOK] & safe) * SafeRookCheck;
-    sum += popcount(queenChecks & info->pieceAttacks[us][QUEEN] & safe) * SafeQueenCheck;
+    if (!has_queen) sum += QueenlessAttack;
+    sum += popcount(knight_checks & info->pieceAttacks[us][KNIGHT] & safe) * SafeKnightCheck;
+    sum += popcount(bishop_checks & info->pieceAttacks[us][BISHOP] & safe) * SafeBishopCheck;
+    sum += popcount(rook_checks & info->pieceAttacks[us][ROOK] & safe) * SafeRookCheck;
+    sum += popcount(queen_checks & info->pieceAttacks[us][QUEEN] & safe) * SafeQueenCheck;
 
     // Only positions with many promoted pieces reach the limit; beyond it the
     // square would overflow the midgame half of the running score.

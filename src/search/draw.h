@@ -4,7 +4,7 @@
 
 #include "core/board.h"
 #include "core/types.h"
-#include "engine/worker.h"
+#include "search/worker.h"
 
 // Drawn by the fifty-move rule (unless checkmated) or by repetition; ply is
 // the node's distance from the root.

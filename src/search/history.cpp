@@ -4,7 +4,7 @@
 void update_quiet_history(const board_t *board, int depth, move_t bestmove, const move_t *quiets,
                           int quiet_count, searchstack_t *ss)
 {
-    worker_t *worker = board->worker;
+    worker_t *worker = worker_of(board);
     const int bonus = history_bonus(depth);
     piece_history_t *prev = (ss - 1)->piece_history;
     piece_history_t *prev2 = (ss - 2)->piece_history;
@@ -40,7 +40,7 @@ void update_quiet_history(const board_t *board, int depth, move_t bestmove, cons
 void update_single_capture(const board_t *board, move_t move, int amount)
 {
     int16_t *cell =
-        &board->worker->capture_history[moved_piece(board, move)][to_sq(move)][captured_type(board, move)];
+        &worker_of(board)->capture_history[moved_piece(board, move)][to_sq(move)][captured_type(board, move)];
 
     history_update(cell, amount);
 }

@@ -1,24 +1,13 @@
-// Move-quality learning of one worker: the search stack record, what makes a
-// move noisy, and the rewards and penalties of the four history tables.
+// Move-quality learning of one worker: what makes a move noisy, and the
+// rewards and penalties of the four history tables.
 #pragma once
 
 #include <cstdint>
 
 #include "core/board.h"
 #include "core/types.h"
-#include "engine/worker.h"
-
-// One record per ply of the current line; the root uses the third record so
-// that every node can look two plies back.
-struct searchstack_t {
-    int plies;
-    score_t static_eval;
-    move_t killers[2];
-    move_t excluded_move;
-    move_t current_move;
-    move_t *pv;
-    piece_history_t *piece_history;
-};
+#include "search/searchstack.h"
+#include "search/worker.h"
 
 // The moving piece is the one on the origin square before the move.
 inline piece_t moved_piece(const board_t *board, move_t move) { return piece_on(board, from_sq(move)); }

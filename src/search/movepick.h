@@ -4,8 +4,8 @@
 
 #include "core/board.h"
 #include "core/types.h"
-#include "engine/worker.h"
 #include "search/history.h"
+#include "search/worker.h"
 
 // Capture values by piece type: victims only, the capture history tells attackers apart.
 inline constexpr int16_t MVV_LVA[PIECETYPE_NB] = {0, 0, 640, 640, 1280, 2560, 0, 0};

@@ -3,27 +3,29 @@
 #include "search/qsearch.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/board.h"
 #include "core/move.h"
 #include "core/movegen.h"
-#include "engine/timeman.h"
-#include "engine/worker.h"
+#include "core/psq.h"
+#include "core/tt.h"
 #include "eval/evaluate.h"
-#include "eval/psq.h"
 #include "search/draw.h"
 #include "search/movepick.h"
-#include "search/search.h"
-#include "search/tt.h"
+#include "search/timeman.h"
+#include "search/tuning.h"
+#include "search/worker.h"
 
 score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t *ss, bool pv_node)
 {
-    worker_t *worker = board->worker;
+    worker_t *worker = worker_of(board);
     const int ply = ss->plies;
     int alpha = alpha_in;
     int beta = beta_in;
 
-    // 1-5. Time, selective depth, stop request, draws and the ply limit.
+    // 1. Node entry: time, selective depth, stop request, draws, the ply limit
+    // and mate distance.
     if (worker->idx == 0) check_time();
     if (pv_node && worker->seldepth <= ply) worker->seldepth = ply + 1;
     if (search_must_stop()) return draw_score(worker);
@@ -32,13 +34,12 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
     const bool in_check = board->stack->checkers != 0;
     if (ply >= MAX_PLIES) return in_check ? draw_score(worker) : evaluate(board);
 
-    // 6. Mate distance pruning.
     const int old_alpha = alpha;
     alpha = std::max(alpha, int(mated_in(ply)));
     beta = std::min(beta, int(mate_in(ply + 1)));
     if (alpha >= beta) return score_t(alpha);
 
-    // 7. Transposition table.
+    // 2. Transposition table.
     const hashkey_t key = board->stack->board_key;
     bool found;
     tt_entry_t *entry = tt_probe(key, &found);
@@ -60,7 +61,7 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
             return score_t(tt_score);
     }
 
-    // 8. Standing pat.
+    // 3. Static evaluation: standing pat.
     int eval;
     int best;
     int futility_base = 0;
@@ -83,12 +84,13 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
         if (eval >= beta) return score_t(eval);
         alpha = std::max(alpha, eval);
         best = eval;
-        futility_base = eval + 120;
-        // Kings and pawns included; with few pieces left a capture can decide the game.
-        futility_allowed = board->piece_count[WHITE * 8] + board->piece_count[BLACK * 8] > 6;
+        futility_base = eval + QsearchFutilityMargin;
+        // With few pieces left a capture can decide the game.
+        futility_allowed =
+            board->piece_count[WHITE * 8] + board->piece_count[BLACK * 8] > QsearchFutilityPieces;
     }
 
-    // 9-10. Captures (or evasions), best first.
+    // 4. Move loop set-up: captures (or evasions), best first.
     movepick_t picker;
     movepick_init(&picker, true, board, worker, tt_move, ss);
     (ss + 1)->plies = ply + 1;
@@ -101,6 +103,7 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
     boardstack_t stack;
     move_t move;
 
+    // 5. The moves; a fail high ends them.
     while ((move = movepick_next_move(&picker, false)) != NO_MOVE) {
         bool gives_check;
 
@@ -111,7 +114,7 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
             gives_check = move_gives_check(board, move);
 
             if (futility_allowed && !gives_check && move_type(move) == NORMAL_MOVE &&
-                futility_base + PieceScores[1][board->mailbox[to_sq(move)]] < alpha)
+                futility_base + PieceScores[EG][board->mailbox[to_sq(move)]] < alpha)
                 continue;
         } else {
             if (!move_is_legal(board, move)) continue;
@@ -124,8 +127,10 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
         if (pv_node) pv[0] = NO_MOVE;
 
         do_move_gc(board, move, &stack, gives_check);
+        assert(board_is_ok(board));
         const int score = -qsearch(board, score_t(-beta), score_t(-alpha), ss + 1, pv_node);
         undo_move(board, move);
+        assert(board_is_ok(board));
 
         if (search_must_stop()) return 0;
 
@@ -140,7 +145,7 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
         }
     }
 
-    // 11-15. Mate, then store.
+    // 6. After the last move: mate, then store.
     if (move_count == 0 && in_check) best = mated_in(ply);
 
     const int bound = best >= beta ? LOWER_BOUND : best > old_alpha ? EXACT_BOUND : UPPER_BOUND;

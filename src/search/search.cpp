@@ -4,6 +4,7 @@
 #include "search/search.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 
@@ -13,15 +14,16 @@
 #include "core/notation.h"
 #include "core/output.h"
 #include "core/see.h"
-#include "engine/rootmove.h"
-#include "engine/timeman.h"
-#include "engine/worker.h"
+#include "core/tt.h"
 #include "eval/evaluate.h"
 #include "search/draw.h"
 #include "search/history.h"
 #include "search/movepick.h"
 #include "search/qsearch.h"
-#include "search/tt.h"
+#include "search/rootmove.h"
+#include "search/timeman.h"
+#include "search/tuning.h"
+#include "search/worker.h"
 
 int Reductions[64][64];
 int Pruning[2][7];
@@ -30,12 +32,14 @@ void init_reduction_table()
 {
     for (int d = 0; d < 64; ++d)
         for (int m = 0; m < 64; ++m)
-            Reductions[d][m] = (d == 0 || m == 0) ? 0 : int(std::log(d) * std::log(m) / 1.26 - 1.34);
+            Reductions[d][m] =
+                (d == 0 || m == 0) ? 0 : int(std::log(d) * std::log(m) / ReductionDivisor - ReductionBase);
 
     Pruning[0][0] = Pruning[1][0] = 0;
-    for (int d = 1; d <= 6; ++d) {
-        Pruning[1][d] = int(std::pow(d, 1.09) * 3.66 + 3.17);
-        Pruning[0][d] = int(std::pow(d, 0.65) * 3.13 - 1.25);
+    for (int d = 1; d <= LateMovePruningDepth; ++d) {
+        Pruning[1][d] =
+            int(std::pow(d, PruningImprovingPower) * PruningImprovingScale + PruningImprovingBase);
+        Pruning[0][d] = int(std::pow(d, PruningPower) * PruningScale + PruningBase);
     }
 }
 
@@ -79,15 +83,16 @@ static void update_root_move(worker_t *worker, move_t move, int score, bool has_
 
 score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, searchstack_t *ss, bool pv_node)
 {
-    worker_t *worker = board->worker;
+    worker_t *worker = worker_of(board);
     const int ply = ss->plies;
     const bool root = ply == 0;
     int alpha = alpha_in;
     int beta = beta_in;
 
-    // A. Node entry.
-    // 1. A reversible move back to a position of the line is available: at
-    // least a draw.
+    // 1. Node entry: an upcoming repetition, the quiescence search at depth 0,
+    // time, selective depth, stop request, draws, the ply limit and mate distance.
+    // A reversible move back to a position of the line is available: at least
+    // a draw.
     if (!root && alpha < 0 && board->stack->rule50 >= 3 && game_has_cycle(board, ply)) {
         alpha = draw_score(worker);
         if (alpha >= beta) return score_t(alpha);
@@ -117,7 +122,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
     bool found;
     tt_entry_t *entry = tt_probe(key, &found);
 
-    // B. Transposition table.
+    // 2. Transposition table.
     int tt_score = NO_SCORE;
     int tt_bound = NO_BOUND;
     int tt_depth = 0;
@@ -148,7 +153,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
     (ss + 2)->killers[0] = (ss + 2)->killers[1] = NO_MOVE;
     (ss + 1)->plies = ply + 1;
 
-    // C. Static evaluation and the pruning of shallow nodes.
+    // 3. Static evaluation and the pruning of shallow nodes.
     int eval;
     bool improving;
 
@@ -177,28 +182,34 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         improving = ply >= 2 && ss->static_eval > (ss - 2)->static_eval;
 
         // Razoring.
-        if (!pv_node && depth == 1 && ss->static_eval + 149 < alpha)
+        if (!pv_node && depth == RazorDepth && ss->static_eval + RazorMargin < alpha)
             return qsearch(board, score_t(alpha), score_t(beta), ss, false);
 
         // Reverse futility pruning.
-        if (!pv_node && depth <= 8 && eval - 80 * (depth - improving) >= beta && eval <= 9999)
+        if (!pv_node && depth <= BetaPruningDepth && eval - BetaMargin * (depth - improving) >= beta &&
+            eval < KnownWinScore)
             return score_t(eval);
 
         // Null move, verified at high depths.
-        if (!pv_node && depth >= 3 && ply >= worker->verif_plies && ss->excluded_move == NO_MOVE &&
-            eval >= beta && eval >= ss->static_eval && st->material[board->side_to_move] != 0) {
-            const int r = 3 + depth / 4 + std::min((eval - beta) / 128, 3);
+        if (!pv_node && depth >= NullMoveMinDepth && ply >= worker->verif_plies &&
+            ss->excluded_move == NO_MOVE && eval >= beta && eval >= ss->static_eval &&
+            st->material[board->side_to_move] != 0) {
+            const int r = NullMoveReduction + depth / NullMoveDepthDivisor +
+                          std::min((eval - beta) / NullMoveEvalDivisor, NullMoveMaxEvalReduction);
             boardstack_t null_stack;
 
             ss->current_move = NULL_MOVE;
             ss->piece_history = nullptr;
             do_null_move(board, &null_stack);
+            assert(board_is_ok(board));
             int score = -search(board, depth - r, score_t(-beta), score_t(-beta + 1), ss + 1, false);
             undo_null_move(board);
+            assert(board_is_ok(board));
 
             if (score >= beta) {
                 if (score >= MATE_FOUND + 1) score = beta;
-                if (worker->verif_plies != 0 || (depth <= 10 && std::abs(beta) < 10000))
+                if (worker->verif_plies != 0 ||
+                    (depth <= NullMoveUnverifiedDepth && std::abs(beta) < KnownWinScore))
                     return score_t(score);
 
                 worker->verif_plies = ply + 3 * (depth - r) / 4;
@@ -210,10 +221,10 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
 
         // Internal iterative reduction: without a table move the node is
         // likely to be searched badly anyway.
-        if (!root && !found && depth > 4) --depth;
+        if (!root && !found && depth > IirDepth) --depth;
     }
 
-    // D. Move loop set-up.
+    // 4. Move loop set-up.
     movepick_t picker;
     movepick_init(&picker, false, board, worker, tt_move, ss);
 
@@ -223,9 +234,9 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
     bool skip_quiets = false;
     int bound;
 
-    const int futility_value = eval + 240 + 80 * depth;
-    const int quiet_see_threshold = -80 * depth;
-    const int capture_see_threshold = score_t(-25 * depth * depth);
+    const int futility_value = eval + FutilityMargin + FutilityMarginPerDepth * depth;
+    const int quiet_see_threshold = SeeQuietMarginPerDepth * depth;
+    const int capture_see_threshold = score_t(SeeNoisyMarginPerDepthSquared * depth * depth);
     const int singular_beta = tt_score - depth;
     const int singular_depth = depth / 2;
 
@@ -237,7 +248,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
     boardstack_t stack;
     move_t move;
 
-    // E. The moves.
+    // 5. The moves.
     while ((move = movepick_next_move(&picker, skip_quiets)) != NO_MOVE) {
         if (root) {
             if (!find_root_move(worker, move)) continue;
@@ -248,14 +259,15 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         const bool noisy = is_noisy(board, move);
 
         if (!root && best > -MATE_FOUND) {
-            if (depth <= 6 && move_count > Pruning[improving][depth]) skip_quiets = true;
-            if (depth <= 4 && !in_check && !noisy && futility_value <= alpha) skip_quiets = true;
-            if (depth <= 5 && move_type(move) == NORMAL_MOVE &&
+            if (depth <= LateMovePruningDepth && move_count > Pruning[improving][depth]) skip_quiets = true;
+            if (depth <= FutilityPruningDepth && !in_check && !noisy && futility_value <= alpha)
+                skip_quiets = true;
+            if (depth <= SeePruningDepth && move_type(move) == NORMAL_MOVE &&
                 !see_greater_than(board, move, score_t(noisy ? capture_see_threshold : quiet_see_threshold)))
                 continue;
         }
 
-        if (root && worker->idx == 0 && chess_clock() - Timeman.start > 3000)
+        if (root && worker->idx == 0 && chess_clock() - Timeman.start > CurrmoveAfterMs)
             print_currmove(board, depth, move, move_count + worker->pv_line);
 
         const bool gives_check = move_gives_check(board, move);
@@ -263,8 +275,9 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
 
         int extension = 0;
         if (!root) {
-            if (depth > 8 && move == tt_move && ss->excluded_move == NO_MOVE && (tt_bound & LOWER_BOUND) &&
-                std::abs(tt_score) <= 9999 && tt_depth >= depth - 2) {
+            if (depth > SingularDepth && move == tt_move && ss->excluded_move == NO_MOVE &&
+                (tt_bound & LOWER_BOUND) && std::abs(tt_score) < KnownWinScore &&
+                tt_depth >= depth - SingularTtDepthMargin) {
                 ss->excluded_move = move;
                 const int singular_score = search(board, singular_depth, score_t(singular_beta - 1),
                                                   score_t(singular_beta), ss, false);
@@ -280,17 +293,18 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         ss->current_move = move;
         ss->piece_history = &worker->continuation_history[board->mailbox[from_sq(move)]][to_sq(move)];
         do_move_gc(board, move, &stack, gives_check);
+        assert(board_is_ok(board));
 
         const int new_depth = depth - 1;
         int score;
         bool full_search;
 
-        if (depth > 2 && move_count > (root ? 4 : 2)) {
+        if (depth > LmrDepth && move_count > (root ? LmrFullMovesRoot : LmrFullMoves)) {
             int r;
             if (!noisy) {
                 r = Reductions[std::min(depth, 63)][std::min(move_count, 63)] + !pv_node;
                 if (move == picker.killer1 || move == picker.killer2 || move == picker.counter) --r;
-                r -= history_score / 1000;
+                r -= history_score / LmrHistoryDivisor;
                 r = r < 0 ? 0 : std::min(r, depth - 2);
             } else
                 r = 1;
@@ -320,6 +334,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         }
 
         undo_move(board, move);
+        assert(board_is_ok(board));
         if (search_must_stop()) return 0;
 
         if (root) update_root_move(worker, move, score, move_count == 1 || score > alpha, pv);
@@ -330,7 +345,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
                 if (!root && pv_node) update_pv(ss->pv, move, pv);
 
                 if (score >= beta) {
-                    // F. Fail high.
+                    // 6. Fail high.
                     if (!noisy)
                         update_quiet_history(board, depth, move, quiets.moves, quiets.count, ss);
                     else if (move_count > 1)
@@ -350,7 +365,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         remember_move(noisy ? &noisies : &quiets, move);
     }
 
-    // G. After the last move.
+    // 7. After the last move: mate or stalemate, then store.
     if (move_count == 0) best = ss->excluded_move != NO_MOVE ? alpha : in_check ? mated_in(ply) : 0;
 
     if (root && worker->pv_line > 0) return score_t(best);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/types.h"
-#include "engine/worker.h"
+#include "search/worker.h"
 
 struct board_t;
 struct searchstack_t;
@@ -18,11 +18,3 @@ void init_reduction_table();
 // Fail-soft alpha-beta search of the board's position to `depth` (at most 0
 // drops into the quiescence search); `ss` is the node's search stack record.
 score_t search(board_t *board, int depth, score_t alpha, score_t beta, searchstack_t *ss, bool pv_node);
-
-// A stop or quit request, or a limit reached while pondering: every node
-// returns at once, its result unused.
-inline bool search_must_stop()
-{
-    const int send = EngineSend.load(std::memory_order_relaxed);
-    return send == SEND_STOP || send == SEND_QUIT || send == SEND_PONDER_DONE;
-}

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "core/output.h"
+#include "core/tt.h"
 #include "core/types.h"
-#include "engine/timeman.h"
-#include "engine/worker.h"
-#include "search/tt.h"
+#include "engine/engine_thread.h"
+#include "search/timeman.h"
+#include "search/worker.h"
 #include "uci/go.h"
 #include "uci/option.h"
 #include "uci/position.h"

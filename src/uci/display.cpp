@@ -6,7 +6,6 @@
 
 #include "core/board.h"
 #include "core/output.h"
-#include "engine/worker.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "uci/position.h"
@@ -14,9 +13,8 @@
 namespace {
 
 // d may run while a search uses the main worker's pawn cache, so it evaluates
-// through a worker and cache of its own. Only the input thread touches them.
+// through a cache of its own. Only the input thread touches it.
 pawn_entry_t DisplayCache[PAWN_CACHE_SIZE];
-worker_t DisplayWorker;
 
 constexpr const char *Separator = "+---+---+---+---+---+---+---+---+\n";
 
@@ -37,8 +35,7 @@ std::string display_report(const board_t *board)
     }
 
     board_t copy = *board;
-    DisplayWorker.pawn_cache = DisplayCache;
-    copy.worker = &DisplayWorker;
+    copy.pawn_cache = DisplayCache;
     const score_t eval = evaluate(&copy);
 
     text += "\nFEN: ";

@@ -8,9 +8,10 @@
 
 #include "core/movegen.h"
 #include "core/notation.h"
-#include "engine/params.h"
-#include "engine/timeman.h"
-#include "engine/worker.h"
+#include "engine/engine_thread.h"
+#include "search/params.h"
+#include "search/timeman.h"
+#include "search/worker.h"
 #include "uci/option.h"
 #include "uci/position.h"
 #include "uci/uci.h"
@@ -129,6 +130,8 @@ void uci_go(const char *args)
     SearchMoves.last = generate_all(SearchMoves.moves, &Board);
     go_parse(args, &SearchParams, &SearchMoves);
     SearchParams.received = received;
+    SearchParams.multi_pv = Options.multi_pv;
+    SearchParams.move_overhead = Options.move_overhead;
     SearchParams.strength_elo = Options.limit_strength ? int(Options.uci_elo) : 0;
     // A refused position gets no move, answered by the engine thread so that an
     // infinite or ponder go still waits for stop or ponderhit.

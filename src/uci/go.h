@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/types.h"
-#include "engine/params.h"
+#include "search/params.h"
 
 // Reads the go keywords of args (null for none) into params and, after
 // searchmoves, the root moves; searchmoves must already hold every legal move of

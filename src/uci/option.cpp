@@ -11,9 +11,11 @@
 #include <strings.h>
 
 #include "core/output.h"
+#include "core/tt.h"
+#include "engine/engine_thread.h"
+#include "engine/pool.h"
 #include "engine/strength.h"
-#include "engine/worker.h"
-#include "search/tt.h"
+#include "search/worker.h"
 #include "uci/uci.h"
 
 optionlist_t OptionList;

@@ -10,7 +10,8 @@
 #include "core/movegen.h"
 #include "core/notation.h"
 #include "core/output.h"
-#include "engine/worker.h"
+#include "engine/engine_thread.h"
+#include "search/worker.h"
 #include "uci/option.h"
 
 // One record per position of the game from the set-up position on; each is its
@@ -116,7 +117,6 @@ void uci_position(const char *args)
     release_history();
     hiddenList.push_back(first);
     Board = board;
-    Board.worker = &WPool.workers[0];
     refusal.clear();
 
     for (int count = 1; (token = get_next_token(&cursor)) != nullptr; ++count) {

@@ -1,11 +1,24 @@
-// The constant tables of the start-up, built in their fixed order.
+// Start-up and shutdown, in their fixed order.
 #include "uci/startup.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <pthread.h>
+
 #include "core/bitboard.h"
+#include "core/psq.h"
+#include "core/tt.h"
 #include "core/zobrist.h"
+#include "engine/engine_thread.h"
+#include "engine/pool.h"
 #include "eval/endgame.h"
 #include "eval/kpk.h"
-#include "eval/psq.h"
+#include "search/search.h"
+#include "search/worker.h"
+#include "uci/option.h"
+#include "uci/position.h"
+#include "uci/uci.h"
 
 void init_tables(void)
 {
@@ -15,4 +28,36 @@ void init_tables(void)
     cyclic_init();
     init_kpk_bitbase();
     init_endgame_table();
+}
+
+bool engine_startup(void)
+{
+    init_tables();
+    // Options holds the defaults until the first setoption.
+    tt_resize(uint64_t(Options.hash), 1);
+    wpool_init(Options.threads);
+    init_reduction_table();
+
+    pthread_t engine;
+    int error =
+        worker_settings_init() ? pthread_create(&engine, &WorkerSettings, engine_thread, nullptr) : EINVAL;
+    if (error != 0) {
+        errno = error;
+        perror("Failed to boot engine thread");
+        return false;
+    }
+    pthread_detach(engine);
+    wait_search_end();
+
+    init_option_list();
+    uci_position("startpos");
+    return true;
+}
+
+void engine_shutdown(void)
+{
+    wait_search_end();
+    uci_quit(nullptr);
+    quit_option_list();
+    wpool_quit();
 }

@@ -11,7 +11,7 @@
 
 #include "core/output.h"
 #include "core/platform.h"
-#include "engine/worker.h"
+#include "search/worker.h"
 #include "uci/bench.h"
 #include "uci/display.h"
 #include "uci/go.h"
@@ -95,3 +95,21 @@ void uci_loop(int argc, char **argv)
     // The end of input means the GUI is gone: nobody waits for the rest of a search.
     if (length < 0) uci_quit(nullptr);
 }
+
+void uci_stop(const char *)
+{
+    pthread_mutex_lock(&EngineMutex);
+    EngineSend.store(SEND_STOP);
+    pthread_cond_broadcast(&EngineCond);
+    pthread_mutex_unlock(&EngineMutex);
+}
+
+void uci_quit(const char *)
+{
+    pthread_mutex_lock(&EngineMutex);
+    EngineSend.store(SEND_QUIT);
+    pthread_cond_broadcast(&EngineCond);
+    pthread_mutex_unlock(&EngineMutex);
+}
+
+void uci_ponderhit(const char *) { EnginePonderhit.store(1, std::memory_order_relaxed); }

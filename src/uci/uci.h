@@ -18,3 +18,7 @@ void uci_loop(int argc, char **argv);
 int execute_uci_cmd(const char *line);
 
 void uci_isready(const char *args);
+// Act at once, also while a search runs.
+void uci_stop(const char *args);
+void uci_quit(const char *args);
+void uci_ponderhit(const char *args);

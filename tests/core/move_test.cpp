@@ -86,7 +86,7 @@ void expect_same_record(const boardstack_t &a, const boardstack_t &b, const std:
 
 // Plays every legal move to the given depth, comparing each new position with
 // a fresh read of its FEN and the board after each undo with the board before.
-void check_make_unmake(position_t &pos, int depth)
+void check_make_unmake(TestPosition &pos, int depth)
 {
     if (depth == 0) return;
 
@@ -100,7 +100,7 @@ void check_make_unmake(position_t &pos, int depth)
         EXPECT_TRUE(board_is_ok(&pos.board)) << where;
         EXPECT_EQ(next.prev, before.stack) << where;
 
-        position_t fresh(pos.fen(), pos.board.chess960);
+        TestPosition fresh(pos.fen(), pos.board.chess960);
         expect_same_pieces(pos.board, fresh.board, where);
         expect_same_castling(pos.board, fresh.board, where);
         expect_same_record(next, fresh.st(), where);
@@ -116,7 +116,7 @@ void check_make_unmake(position_t &pos, int depth)
 TEST(MoveTest, MakeUnmakeRestoresTheBoardAndMatchesAFreshRead)
 {
     for (const auto &[fen, chess960] : VariedPositions) {
-        position_t pos(fen, chess960);
+        TestPosition pos(fen, chess960);
         ASSERT_TRUE(board_is_ok(&pos.board)) << fen;
         check_make_unmake(pos, 2);
     }
@@ -125,18 +125,18 @@ TEST(MoveTest, MakeUnmakeRestoresTheBoardAndMatchesAFreshRead)
 TEST(MoveTest, DeepMakeUnmakeRestoresTheBoardAndMatchesAFreshRead)
 {
     for (const auto &[fen, chess960] : VariedPositions) {
-        position_t pos(fen, chess960);
+        TestPosition pos(fen, chess960);
         check_make_unmake(pos, 3);
     }
 }
 
 TEST(MoveTest, EnPassantSquareOnlyWhenACaptureIsPossible)
 {
-    position_t pos(StartFen);
+    TestPosition pos(StartFen);
 
     pos.play("e2e4");
     EXPECT_EQ(pos.st().ep_square, SQ_NONE);
-    EXPECT_EQ(pos.st().board_key, position_t(pos.fen()).st().board_key);
+    EXPECT_EQ(pos.st().board_key, TestPosition(pos.fen()).st().board_key);
 
     pos.play("a7a6");
     pos.play("e4e5");
@@ -145,7 +145,7 @@ TEST(MoveTest, EnPassantSquareOnlyWhenACaptureIsPossible)
     EXPECT_EQ(pos.fen(), "rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3");
 
     // The same position without the en passant square differs by exactly its key.
-    position_t without("rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3");
+    TestPosition without("rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3");
     EXPECT_EQ(pos.st().board_key ^ without.st().board_key, ZobristEnPassant[FILE_D]);
 
     const hashkey_t pawn_key = pos.st().pawn_key;
@@ -169,7 +169,7 @@ TEST(MoveTest, EnPassantSquareOnlyWhenACaptureIsPossible)
 TEST(MoveTest, Chess960CastlingWithKingAndRookSwappingSquares)
 {
     // King f1, king-side rook g1: after castling the king stands on g1 and the rook on f1.
-    position_t pos("4k3/8/8/8/8/8/8/R4KR1 w GA - 0 1", true);
+    TestPosition pos("4k3/8/8/8/8/8/8/R4KR1 w GA - 0 1", true);
     const hashkey_t key = pos.st().board_key;
     const move_t castle = pos.play("f1g1");
 
@@ -191,7 +191,7 @@ TEST(MoveTest, Chess960CastlingWithKingAndRookSwappingSquares)
 
 TEST(MoveTest, RookMovesAndCapturesRemoveOnlyTheirRights)
 {
-    position_t pos("r3k2r/8/8/8/8/8/6p1/R3K2R b KQkq - 0 1");
+    TestPosition pos("r3k2r/8/8/8/8/8/6p1/R3K2R b KQkq - 0 1");
 
     pos.play("a8a7");
     EXPECT_EQ(pos.st().castlings, WHITE_OO | WHITE_OOO | BLACK_OO);
@@ -199,12 +199,12 @@ TEST(MoveTest, RookMovesAndCapturesRemoveOnlyTheirRights)
     EXPECT_EQ(pos.st().castlings, WHITE_OO | BLACK_OO) << "capturing a non-castling rook loses nothing";
     pos.play("g2h1q");
     EXPECT_EQ(pos.st().castlings, BLACK_OO) << "the captured rook's right goes";
-    EXPECT_EQ(pos.st().board_key, position_t(pos.fen()).st().board_key);
+    EXPECT_EQ(pos.st().board_key, TestPosition(pos.fen()).st().board_key);
 }
 
 TEST(MoveTest, PromotionWithCaptureUpdatesMaterialAndKeys)
 {
-    position_t pos("4k2r/6P1/8/8/8/8/8/4K3 w k - 0 1");
+    TestPosition pos("4k2r/6P1/8/8/8/8/8/4K3 w k - 0 1");
     const boardstack_t before = pos.st();
 
     pos.play("g7h8n");
@@ -221,7 +221,7 @@ TEST(MoveTest, PromotionWithCaptureUpdatesMaterialAndKeys)
 
 TEST(MoveTest, RepetitionDistances)
 {
-    position_t pos(StartFen);
+    TestPosition pos(StartFen);
     std::vector<int> reps;
 
     for (int round = 0; round < 2; ++round)
@@ -234,7 +234,7 @@ TEST(MoveTest, RepetitionDistances)
 
 TEST(MoveTest, NullMovePassesTheTurnAndCutsTheRepetitionWindow)
 {
-    position_t pos("rnbqkbnr/ppp1pppp/8/8/3pP3/5N2/PPPP1PPP/RNBQKB1R b KQkq e3 0 3");
+    TestPosition pos("rnbqkbnr/ppp1pppp/8/8/3pP3/5N2/PPPP1PPP/RNBQKB1R b KQkq e3 0 3");
     const boardstack_t before = pos.st();
     const int ply = pos.board.ply;
 
@@ -246,7 +246,7 @@ TEST(MoveTest, NullMovePassesTheTurnAndCutsTheRepetitionWindow)
     EXPECT_EQ(pos.st().rule50, before.rule50 + 1);
     EXPECT_EQ(pos.st().board_key, before.board_key ^ ZobristEnPassant[FILE_E] ^ ZobristBlackToMove);
     EXPECT_EQ(pos.st().material_key, before.material_key);
-    EXPECT_EQ(pos.st().prev, &pos.records.front());
+    EXPECT_EQ(pos.st().prev, &pos.states.front());
     EXPECT_TRUE(board_is_ok(&pos.board));
 
     undo_null_move(&pos.board);
@@ -255,7 +255,7 @@ TEST(MoveTest, NullMovePassesTheTurnAndCutsTheRepetitionWindow)
 
     // Nf3, pass, Ng1, pass brings back the start position; Nf3 then repeats the
     // record four plies back, but that record lies before a null move.
-    position_t game(StartFen);
+    TestPosition game(StartFen);
     game.play("g1f3");
     const hashkey_t after_nf3 = game.st().board_key;
     game.play_null();
@@ -281,7 +281,7 @@ TEST(MoveTest, GivesCheckMatchesTheCheckersAfterTheMove)
         "8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 0 1",
     };
     for (const char *fen : fens) {
-        position_t pos(fen);
+        TestPosition pos(fen);
 
         for (move_t move : legal_moves(&pos.board)) {
             const bool gives_check = move_gives_check(&pos.board, move);

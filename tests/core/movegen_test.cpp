@@ -52,7 +52,7 @@ std::vector<std::pair<std::string, bool>> sample_positions()
 
     for (const perft_case_t &c : load_perft_cases()) {
         positions.emplace_back(c.fen, c.chess960);
-        position_t walk(c.fen, c.chess960);
+        TestPosition walk(c.fen, c.chess960);
         for (int ply = 0; ply < 6; ++ply) {
             const std::vector<move_t> moves = legal_moves(&walk.board);
             if (moves.empty()) break;
@@ -65,7 +65,7 @@ std::vector<std::pair<std::string, bool>> sample_positions()
 
 TEST(MovegenTest, StartPositionOrder)
 {
-    position_t pos(StartFen);
+    TestPosition pos(StartFen);
     EXPECT_EQ(move_texts(legal_moves(&pos.board)),
               "a2a3 b2b3 c2c3 d2d3 e2e3 f2f3 g2g3 h2h3 a2a4 b2b4 c2c4 d2d4 e2e4 f2f4 g2g4 h2h4 "
               "b1a3 b1c3 g1f3 g1h3");
@@ -73,7 +73,7 @@ TEST(MovegenTest, StartPositionOrder)
 
 TEST(MovegenTest, ClassicOrderPawnsPiecesKingCastling)
 {
-    position_t pos("r3k2r/8/8/8/3pP3/8/1p6/R3K2R b KQkq e3 0 1");
+    TestPosition pos("r3k2r/8/8/8/3pP3/8/1p6/R3K2R b KQkq e3 0 1");
     EXPECT_EQ(move_texts(generated(generate_classic, &pos.board)),
               "d4d3 b2b1q b2b1r b2b1b b2b1n b2a1q b2a1r b2a1b b2a1n d4e3 "
               "a8a1 a8a2 a8a3 a8a4 a8a5 a8a6 a8a7 a8b8 a8c8 a8d8 "
@@ -83,7 +83,7 @@ TEST(MovegenTest, ClassicOrderPawnsPiecesKingCastling)
 
 TEST(MovegenTest, PromotionsPerGenerator)
 {
-    position_t pos("2r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+    TestPosition pos("2r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
     auto pawn_moves = [](const std::vector<move_t> &moves) {
         std::vector<move_t> out;
         for (move_t m : moves)
@@ -101,37 +101,37 @@ TEST(MovegenTest, PromotionsPerGenerator)
 TEST(MovegenTest, EvasionCases)
 {
     // Double check by rook and knight: king moves only, never along the rook's rank.
-    position_t dbl("4k3/8/8/1B6/8/3n4/8/r3K3 w - - 0 1");
+    TestPosition dbl("4k3/8/8/1B6/8/3n4/8/r3K3 w - - 0 1");
     EXPECT_EQ(move_texts(generated(generate_evasions, &dbl.board)), "e1d2 e1e2 e1f2");
     EXPECT_EQ(move_texts(legal_moves(&dbl.board)), "e1d2 e1e2");
 
     // Single check: king first, then blocks and captures of the checker.
-    position_t single("4k3/8/8/8/8/8/2N5/r3K3 w - - 0 1");
+    TestPosition single("4k3/8/8/8/8/8/2N5/r3K3 w - - 0 1");
     EXPECT_EQ(move_texts(generated(generate_evasions, &single.board)), "e1d2 e1e2 e1f2 c2a1");
 
     // A pawn that checks right after its double step can be taken en passant.
-    position_t ep("8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1");
+    TestPosition ep("8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1");
     EXPECT_TRUE(contains(legal_moves(&ep.board), create_en_passant(SQ_E4, SQ_D3)));
 
     // En passant whose destination blocks the checking line (a set-up position,
     // the double step cannot have given this check).
-    position_t block("8/8/8/1k6/3Pp3/8/8/4KQ2 b - d3 0 1");
+    TestPosition block("8/8/8/1k6/3Pp3/8/8/4KQ2 b - d3 0 1");
     EXPECT_TRUE(contains(generated(generate_evasions, &block.board), create_en_passant(SQ_E4, SQ_D3)));
     EXPECT_EQ(move_texts(legal_moves(&block.board)), "b5a4 b5b4 b5a5 e4d3 b5b6 b5c6");
     EXPECT_EQ(count_legal_moves(&block.board), 6);
     // The same block, but the capture opens the rank onto the king.
-    position_t pinned("8/8/8/8/2kPp2R/8/8/4KB2 b - d3 0 1");
+    TestPosition pinned("8/8/8/8/2kPp2R/8/8/4KB2 b - d3 0 1");
     EXPECT_FALSE(contains(legal_moves(&pinned.board), create_en_passant(SQ_E4, SQ_D3)));
     EXPECT_EQ(count_legal_moves(&pinned.board), int(legal_moves(&pinned.board).size()));
 
     // En passant that cannot help against a discovered check is not generated.
-    position_t discovered("8/8/7k/8/3Pp3/8/8/2B1K3 b - d3 0 1");
+    TestPosition discovered("8/8/7k/8/3Pp3/8/8/2B1K3 b - d3 0 1");
     EXPECT_FALSE(contains(generated(generate_evasions, &discovered.board), create_en_passant(SQ_E4, SQ_D3)));
 }
 
 TEST(MovegenTest, EnPassantAlongTheRankIsPseudoLegalButNotLegal)
 {
-    position_t pos("8/8/8/KPp4r/8/8/8/4k3 w - c6 0 1");
+    TestPosition pos("8/8/8/KPp4r/8/8/8/4k3 w - c6 0 1");
     const move_t ep = create_en_passant(SQ_B5, SQ_C6);
 
     EXPECT_TRUE(contains(generated(generate_classic, &pos.board), ep));
@@ -143,7 +143,7 @@ TEST(MovegenTest, EnPassantAlongTheRankIsPseudoLegalButNotLegal)
 TEST(MovegenTest, GenerateAllRefillsRemovedSlotsFromTheEnd)
 {
     // The pinned knight's moves are removed, each slot taking the then-last move.
-    position_t pos("4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1");
+    TestPosition pos("4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1");
     std::vector<move_t> expected = generated(generate_classic, &pos.board);
 
     for (size_t i = 0; i < expected.size();)
@@ -156,7 +156,7 @@ TEST(MovegenTest, GenerateAllRefillsRemovedSlotsFromTheEnd)
     for (move_t m : expected) EXPECT_NE(from_sq(m), SQ_E2) << "a pinned knight has no legal move";
 
     // A pinned rook moves along the pin line, up to taking the pinner.
-    position_t rook("4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1");
+    TestPosition rook("4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1");
     std::vector<move_t> rook_moves;
     for (move_t m : legal_moves(&rook.board))
         if (from_sq(m) == SQ_E2) rook_moves.push_back(m);
@@ -166,7 +166,7 @@ TEST(MovegenTest, GenerateAllRefillsRemovedSlotsFromTheEnd)
 TEST(MovegenTest, GeneratorsAgreeWithEachOtherAndWithTheValidators)
 {
     for (const auto &[sample_fen, chess960] : sample_positions()) {
-        position_t pos(sample_fen, chess960);
+        TestPosition pos(sample_fen, chess960);
         const board_t *b = &pos.board;
         const std::string fen = pos.fen();
         const bool in_check = b->stack->checkers != 0;
@@ -216,7 +216,7 @@ TEST(MovegenTest, PseudoLegalityOfSpecialMoveValues)
     // promotions of both kinds on hand.
     for (const char *fen :
          {"r3k2r/1P6/8/3pP3/8/8/6p1/R3K2R w KQkq d6 0 1", "r3k2r/1P6/8/3pP3/8/8/6p1/R3K2R b KQkq - 0 1"}) {
-        position_t pos(fen);
+        TestPosition pos(fen);
         const std::vector<move_t> pseudo = generated(generate_classic, &pos.board);
 
         for (move_t m = 0; m < 65536; ++m)
@@ -226,7 +226,7 @@ TEST(MovegenTest, PseudoLegalityOfSpecialMoveValues)
 
 TEST(MovegenTest, PseudoLegalityRejectsWhatCannotBePlayedHere)
 {
-    position_t pos("4k3/1P6/8/8/8/1n1p4/P2P4/RB2K3 w - - 0 1");
+    TestPosition pos("4k3/1P6/8/8/8/1n1p4/P2P4/RB2K3 w - - 0 1");
     const board_t *b = &pos.board;
 
     EXPECT_FALSE(move_is_pseudo_legal(b, NO_MOVE));
@@ -245,7 +245,7 @@ TEST(MovegenTest, PseudoLegalityRejectsWhatCannotBePlayedHere)
 
     // In check from the rook: king steps only onto squares safe with the king
     // lifted, other pieces only to block or capture.
-    position_t check("4k3/8/8/8/8/8/3PN3/r3K3 w - - 0 1");
+    TestPosition check("4k3/8/8/8/8/8/3PN3/r3K3 w - - 0 1");
     EXPECT_FALSE(move_is_pseudo_legal(&check.board, create_move(SQ_E1, SQ_F1)))
         << "stays on the checking rank";
     EXPECT_TRUE(move_is_pseudo_legal(&check.board, create_move(SQ_E1, SQ_F2)));
@@ -287,7 +287,7 @@ TEST(MovegenTest, CastlingLegality)
         {"3rk3/8/8/8/8/8/8/RK6 w A - 0 1", true, create_castling(SQ_B1, SQ_A1), true},
     };
     for (const castling_case_t &c : cases) {
-        position_t pos(c.fen, c.chess960);
+        TestPosition pos(c.fen, c.chess960);
         ASSERT_TRUE(move_is_pseudo_legal(&pos.board, c.move)) << c.fen;
         EXPECT_EQ(move_is_legal(&pos.board, c.move), c.legal) << c.fen;
         EXPECT_EQ(contains(legal_moves(&pos.board), c.move), c.legal) << c.fen;
@@ -314,7 +314,7 @@ TEST(MovegenTest, GivesCheckCases)
         {"4k3/8/8/8/8/8/8/4K1N1 w - - 0 1", "g1f3", false},
     };
     for (const check_case_t &c : cases) {
-        position_t pos(c.fen);
+        TestPosition pos(c.fen);
         const move_t move = str_to_move(&pos.board, c.move);
         ASSERT_NE(move, NO_MOVE) << c.move;
         EXPECT_EQ(move_gives_check(&pos.board, move), c.check) << c.move << " in " << c.fen;

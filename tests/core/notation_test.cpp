@@ -38,19 +38,19 @@ TEST(NotationTest, WritesMoves)
 
 TEST(NotationTest, ReadsOnlyTheExactTextOfALegalMove)
 {
-    position_t pos(StartFen);
+    TestPosition pos(StartFen);
     const board_t *b = &pos.board;
 
     EXPECT_EQ(str_to_move(b, "e2e4"), 796u);
     for (const char *text : {"E2E4", "e2e5", "e1g1", " e2e4", "e2e4 ", "e2", "", "none", "0000", "e2e4qq"})
         EXPECT_EQ(str_to_move(b, text), NO_MOVE) << '"' << text << '"';
 
-    position_t promo("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+    TestPosition promo("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(str_to_move(&promo.board, "b7b8q"), create_promotion(SQ_B7, SQ_B8, QUEEN));
     EXPECT_EQ(str_to_move(&promo.board, "b7b8N"), create_promotion(SQ_B7, SQ_B8, KNIGHT));
     EXPECT_EQ(str_to_move(&promo.board, "b7b8"), NO_MOVE);
 
-    position_t ep(StartFen);
+    TestPosition ep(StartFen);
     for (const char *m : {"e2e4", "d7d5", "e4d5", "e7e5"}) ep.play(m);
     const move_t capture = str_to_move(&ep.board, "d5e6");
     EXPECT_EQ(move_type(capture), EN_PASSANT);
@@ -60,8 +60,8 @@ TEST(NotationTest, ReadsOnlyTheExactTextOfALegalMove)
 TEST(NotationTest, CastlingFormFollowsTheMode)
 {
     const char *const fen = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
-    position_t standard(fen, false);
-    position_t chess960(fen, true);
+    TestPosition standard(fen, false);
+    TestPosition chess960(fen, true);
 
     EXPECT_EQ(str_to_move(&standard.board, "e1g1"), create_castling(SQ_E1, SQ_H1));
     EXPECT_EQ(str_to_move(&standard.board, "e1h1"), NO_MOVE);
@@ -70,7 +70,7 @@ TEST(NotationTest, CastlingFormFollowsTheMode)
 
     // King b1, rook a1: b1c1 is the king's step, b1a1 the castling, in both modes.
     for (const bool mode : {false, true}) {
-        position_t pos("4k3/8/8/8/8/8/8/RK6 w Q - 0 1", mode);
+        TestPosition pos("4k3/8/8/8/8/8/8/RK6 w Q - 0 1", mode);
         EXPECT_EQ(str_to_move(&pos.board, "b1c1"), create_move(SQ_B1, SQ_C1)) << mode;
         EXPECT_EQ(str_to_move(&pos.board, "b1a1"), create_castling(SQ_B1, SQ_A1)) << mode;
     }
@@ -87,7 +87,7 @@ TEST(NotationTest, CastlingFormFollowsTheMode)
         {"4k3/8/8/8/8/8/8/R2K3R w KQ - 0 1", false},
     };
     for (const auto &[pfen, mode] : positions) {
-        position_t pos(pfen, mode);
+        TestPosition pos(pfen, mode);
         for (move_t m : legal_moves(&pos.board))
             EXPECT_EQ(str_to_move(&pos.board, move_to_str(m, mode)), m)
                 << move_to_str(m, mode) << " in " << pfen;
@@ -96,7 +96,7 @@ TEST(NotationTest, CastlingFormFollowsTheMode)
 
 TEST(NotationTest, GlobalBoardOverload)
 {
-    init_core_tables();
+    test_tables_init();
     char fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
     boardstack_t stack;
     const board_t saved = Board;

@@ -19,13 +19,32 @@ void check_cases(uint64_t max_leaves)
     ASSERT_GE(cases.size(), 30u);
 
     for (const perft_case_t &c : cases) {
-        position_t pos(c.fen, c.chess960);
+        TestPosition pos(c.fen, c.chess960);
 
         for (size_t d = 1; d <= c.counts.size(); ++d) {
             if (c.counts[d - 1] > max_leaves) break;
             EXPECT_EQ(perft(&pos.board, int(d)), c.counts[d - 1]) << c.fen << " depth " << d;
         }
-        EXPECT_EQ(pos.fen(), position_t(c.fen, c.chess960).fen()) << "perft must leave the board as it was";
+        EXPECT_EQ(pos.fen(), TestPosition(c.fen, c.chess960).fen()) << "perft must leave the board as it was";
+    }
+}
+
+// The reader of the data file fails on a line it cannot read rather than skip it.
+TEST(PerftTest, DataFileReaderRefusesMalformedLines)
+{
+    perft_case_t c;
+    std::string why;
+    EXPECT_TRUE(parse_perft_line("4k3/8/8/8/8/8/8/4K3 w - - 0 1 ;D1 5 ;D2 25 ;chess960", &c, &why)) << why;
+    EXPECT_EQ(c.counts, (std::vector<uint64_t>{5, 25}));
+    EXPECT_TRUE(c.chess960);
+
+    for (const char *line :
+         {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1 ;D2 25",
+          "4k3/8/8/8/8/8/8/4K3 w - - 0 1 ;D1 5 ;D3 7", "4k3/8/8/8/8/8/8/4K3 w - - 0 1 ;D1 x5",
+          "4k3/8/8/8/8/8/8/4K3 w - - 0 1 ;D1 5 6", "4k3/8/8/8/8/8/8/4K3 w - - 0 1 ;D1 -5",
+          "4k3/8/8/8/8/8/8/4K3 w ;D1 5", "4k3/8/8/8/8/8/8/4K3 w - - 0 1 ;D1 5 ;chess 960"}) {
+        perft_case_t bad;
+        EXPECT_FALSE(parse_perft_line(line, &bad, &why)) << line;
     }
 }
 
@@ -35,20 +54,20 @@ TEST(PerftTest, DeepReferenceCounts) { check_cases(UINT64_MAX); }
 
 TEST(PerftTest, DepthZeroAndBelowCountThePositionItself)
 {
-    position_t pos("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    TestPosition pos("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_EQ(perft(&pos.board, 0), 1u);
     EXPECT_EQ(perft(&pos.board, -1), 1u);
     EXPECT_EQ(perft(&pos.board, -1000000), 1u);
 
     // Mate and stalemate have no moves at any depth, but the position itself at depth 0.
-    position_t mate("7k/5KQ1/8/8/8/8/8/8 b - - 0 1");
+    TestPosition mate("7k/5KQ1/8/8/8/8/8/8 b - - 0 1");
     EXPECT_EQ(perft(&mate.board, 0), 1u);
     EXPECT_EQ(perft(&mate.board, 1), 0u);
 }
 
 TEST(PerftTest, ReportIsOneLineWithNodesSpeedAndTime)
 {
-    position_t pos("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    TestPosition pos("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 
     for (const auto &[depth, nodes] : {std::pair{1, 20ull}, {3, 8902ull}, {-2, 1ull}}) {
         testing::internal::CaptureStdout();

@@ -38,7 +38,7 @@ TEST(SeeTest, HighestThresholdPassed)
         {"4k3/8/2p5/3r4/8/8/8/3QK3 w - - 0 1", "d1d5", 490 - 1078},
     };
     for (const see_case_t &c : cases) {
-        position_t pos(c.fen);
+        TestPosition pos(c.fen);
         const move_t move = str_to_move(&pos.board, c.move);
         ASSERT_NE(move, NO_MOVE) << c.move << " in " << c.fen;
         EXPECT_TRUE(see_greater_than(&pos.board, move, score_t(c.passes))) << c.move << " in " << c.fen;

@@ -124,7 +124,7 @@ TEST(CrossPlatform, BoardReportsMatchTheNativeProgramWithCrLfInput)
 
 TEST(CrossPlatform, PerftSuite)
 {
-    const std::vector<PerftLine> lines = load_perft_file();
+    const std::vector<perft_case_t> lines = load_perft_cases();
     ASSERT_GE(lines.size(), 30u);
     for (const std::string &program : Programs) {
         std::vector<uint64_t> expected;

@@ -7,26 +7,14 @@
 
 #include "core/bitboard.h"
 #include "core/board.h"
+#include "core/psq.h"
 #include "core/zobrist.h"
 #include "eval/endgame.h"
-#include "eval/eval_fixture.h" // the test worker and its pawn cache
+#include "eval/eval_fixture.h" // the test pawn cache
 #include "eval/kpk.h"
 #include "eval/pawns.h"
-#include "eval/psq.h"
 
 namespace {
-
-struct position_t {
-    board_t board;
-    boardstack_t stack;
-
-    explicit position_t(const char *fen)
-    {
-        std::string text(fen);
-        set_board(&board, text.data(), false, &stack);
-        board.worker = eval_test_worker();
-    }
-};
 
 class EndgameTest : public ::testing::Test {
   protected:
@@ -36,7 +24,7 @@ class EndgameTest : public ::testing::Test {
 // The value the evaluation returns through the table hook.
 score_t table_value(const char *fen)
 {
-    position_t pos(fen);
+    TestPosition pos(fen);
     const endgame_entry_t *entry = endgame_probe(&pos.board);
     EXPECT_NE(entry, nullptr) << fen;
     return entry ? entry->evaluator(&pos.board, entry->winningColor) : score_t(0);
@@ -103,7 +91,7 @@ TEST_F(EndgameTest, MaterialFindsItsEntryWhereverTheMenStand)
         {"8/8/8/4k3/8/8/PPPPPP2/4K3 w - - 0 1", nullptr, WHITE}, // six pawns
     };
     for (const lookup_case_t &c : cases) {
-        position_t pos(c.fen);
+        TestPosition pos(c.fen);
         const endgame_entry_t *entry = endgame_probe(&pos.board);
         if (!c.evaluator) {
             EXPECT_EQ(entry, nullptr) << c.fen;
@@ -118,14 +106,14 @@ TEST_F(EndgameTest, MaterialFindsItsEntryWhereverTheMenStand)
 TEST_F(EndgameTest, LoneKingTest)
 {
     // KRvK: caught by the lone-king rule; KBNvK also passes it but is in the table.
-    position_t rook("8/8/8/4k3/8/8/8/R3K3 b - - 0 1");
+    TestPosition rook("8/8/8/4k3/8/8/8/R3K3 b - - 0 1");
     EXPECT_TRUE(is_kxk_endgame(&rook.board, WHITE));
     EXPECT_FALSE(is_kxk_endgame(&rook.board, BLACK));
 
-    position_t pawnsToo("8/8/8/4k3/8/8/PP6/R3K3 w - - 0 1");
+    TestPosition pawnsToo("8/8/8/4k3/8/8/PP6/R3K3 w - - 0 1");
     EXPECT_TRUE(is_kxk_endgame(&pawnsToo.board, WHITE));
 
-    position_t minor("8/8/8/4k3/8/8/8/N3K3 w - - 0 1"), defended("8/8/8/4k3/4p3/8/8/R3K3 w - - 0 1");
+    TestPosition minor("8/8/8/4k3/8/8/8/N3K3 w - - 0 1"), defended("8/8/8/4k3/4p3/8/8/R3K3 w - - 0 1");
     EXPECT_FALSE(is_kxk_endgame(&minor.board, WHITE));
     EXPECT_FALSE(is_kxk_endgame(&defended.board, WHITE));
 }
@@ -145,27 +133,27 @@ TEST_F(EndgameTest, InsufficientMaterialIsDrawn)
 TEST_F(EndgameTest, LoneKingIsDrivenToTheEdge)
 {
     // Queen 1078 + 70 - 10 x distance 2 + 2 x 25 for the corner + 10000.
-    position_t cornered("8/8/8/7Q/8/2K5/8/k7 w - - 0 1");
+    TestPosition cornered("8/8/8/7Q/8/2K5/8/k7 w - - 0 1");
     EXPECT_EQ(eval_kxk(&cornered.board, WHITE), 11178);
-    position_t corneredToMove("8/8/8/7Q/8/2K5/8/k7 b - - 0 1");
+    TestPosition corneredToMove("8/8/8/7Q/8/2K5/8/k7 b - - 0 1");
     EXPECT_EQ(eval_kxk(&corneredToMove.board, WHITE), -11178);
 
     // Pawns on the board count 75 each.
-    position_t rookPawns("8/8/r7/8/8/3K4/2p5/k7 w - - 0 1");
+    TestPosition rookPawns("8/8/r7/8/8/3K4/2p5/k7 w - - 0 1");
     // Black's men with White to move; E(d3) = 12.
     EXPECT_EQ(eval_kxk(&rookPawns.board, BLACK), -(490 + 75 + 70 - 10 * 3 + 2 * 12 + 10000));
 }
 
 TEST_F(EndgameTest, StalematedLoneKingIsDrawn)
 {
-    position_t queen("k7/8/1Q6/8/8/8/8/2K5 b - - 0 1");
+    TestPosition queen("k7/8/1Q6/8/8/8/8/2K5 b - - 0 1");
     EXPECT_EQ(eval_kxk(&queen.board, WHITE), 0);
-    position_t rook("k1K5/7R/8/8/8/8/8/8 b - - 0 1");
+    TestPosition rook("k1K5/7R/8/8/8/8/8/8 b - - 0 1");
     EXPECT_EQ(eval_kxk(&rook.board, WHITE), 0);
     // Not stalemate while White is to move, nor while Black has a move.
-    position_t whiteToMove("k7/8/1Q6/8/8/8/8/2K5 w - - 0 1");
+    TestPosition whiteToMove("k7/8/1Q6/8/8/8/8/2K5 w - - 0 1");
     EXPECT_NE(eval_kxk(&whiteToMove.board, WHITE), 0);
-    position_t escape("k7/8/8/2Q5/8/8/8/2K5 b - - 0 1");
+    TestPosition escape("k7/8/8/2Q5/8/8/8/2K5 b - - 0 1");
     EXPECT_NE(eval_kxk(&escape.board, WHITE), 0);
 }
 
@@ -183,7 +171,7 @@ TEST_F(EndgameTest, MatingBonusNeedsMatingMaterial)
         {"8/8/8/4k3/8/8/8/1BB2K2 w - - 0 1", 732 + 70 - 40 + 14 + 10000},
     };
     for (const auto &c : cases) {
-        position_t pos(c.fen);
+        TestPosition pos(c.fen);
         EXPECT_EQ(eval_kxk(&pos.board, WHITE), c.expected) << c.fen;
     }
 }
@@ -262,17 +250,17 @@ TEST_F(EndgameTest, RookFilePawnsAgainstTheCorner)
     // Doubled h-pawns, defending king in front of them: the a-file mirror draws.
     EXPECT_EQ(table_value("7k/8/7P/7P/8/8/8/K7 w - - 0 1"), 0);
     // Pawns on two files: the ordinary score.
-    position_t spread("7k/8/7P/6P1/8/8/8/K7 w - - 0 1");
+    TestPosition spread("7k/8/7P/6P1/8/8/8/K7 w - - 0 1");
     EXPECT_EQ(table_value("7k/8/7P/6P1/8/8/8/K7 w - - 0 1"), ordinary_eg(&spread.board));
     // Rook pawns that win anyway (the king far from the corner) keep the ordinary score.
-    position_t won("8/1K6/8/P7/P7/8/8/7k w - - 0 1");
+    TestPosition won("8/1K6/8/P7/P7/8/8/7k w - - 0 1");
     EXPECT_EQ(table_value("8/1K6/8/P7/P7/8/8/7k w - - 0 1"), ordinary_eg(&won.board));
     // Black's a-pawns, White's king in the a1 corner.
     EXPECT_EQ(table_value("7k/8/8/8/8/p7/p7/K7 b - - 0 1"), 0);
 
     // A dark bishop does not cover a8: drawn; a light one does: the ordinary score.
     EXPECT_EQ(table_value("k7/8/8/P7/8/8/8/2B1K3 w - - 0 1"), 0);
-    position_t light("k7/8/8/P7/8/8/8/3BK3 w - - 0 1");
+    TestPosition light("k7/8/8/P7/8/8/8/3BK3 w - - 0 1");
     EXPECT_EQ(table_value("k7/8/8/P7/8/8/8/3BK3 w - - 0 1"), ordinary_eg(&light.board));
     // For Black the light bishop fails on the a-file (a1 is dark).
     EXPECT_EQ(table_value("4b2k/8/8/8/p7/8/8/K7 w - - 0 1"), 0);
@@ -285,7 +273,7 @@ struct scale_case_t {
 
 void expect_scaled(const scale_case_t &c)
 {
-    position_t pos(c.fen);
+    TestPosition pos(c.fen);
     const int eg = ordinary_eg(&pos.board);
     if (c.divisor > 1) {
         ASSERT_NE(eg / c.divisor, eg) << c.fen; // the position shows the scaling
@@ -341,7 +329,7 @@ TEST_F(EndgameTest, ColourFlippedPositionsScoreAlike)
     };
     for (const char *fen : fens) EXPECT_EQ(table_value(fen), table_value(flipped(fen).c_str())) << fen;
 
-    position_t lone("8/8/r7/8/8/3K4/2p5/k7 w - - 0 1"),
+    TestPosition lone("8/8/r7/8/8/3K4/2p5/k7 w - - 0 1"),
         flippedLone(flipped("8/8/r7/8/8/3K4/2p5/k7 w - - 0 1").c_str());
     EXPECT_EQ(eval_kxk(&lone.board, BLACK), eval_kxk(&flippedLone.board, WHITE));
 }

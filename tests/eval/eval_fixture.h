@@ -1,5 +1,4 @@
-// Positions for the evaluation tests: start-up tables, a board attached to a
-// test worker with its own pawn cache, and colour-flipped FENs.
+// Positions for the evaluation tests: the position fixture and colour-flipped FENs.
 #pragma once
 
 #include <cctype>
@@ -8,51 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/bitboard.h"
-#include "core/board.h"
-#include "core/zobrist.h"
-#include "engine/worker.h"
-#include "eval/endgame.h"
-#include "eval/kpk.h"
-#include "eval/pawns.h"
-#include "eval/psq.h"
-#include "uci/startup.h"
-
-inline void eval_tables_init()
-{
-    static const bool done = (init_tables(), true);
-    (void)done;
-}
-
-// One worker for every test position; tests share its pawn cache, as searches do.
-inline worker_t *eval_test_worker()
-{
-    static worker_t *worker = [] {
-        auto *w = new worker_t{};
-        w->pawn_cache = static_cast<pawn_entry_t *>(calloc(PAWN_CACHE_SIZE, sizeof(pawn_entry_t)));
-        return w;
-    }();
-    return worker;
-}
-
-// A position set from a FEN; the board points into the object, so it stays put.
-struct TestPosition {
-    board_t board;
-    boardstack_t stack;
-
-    explicit TestPosition(const std::string &fen)
-    {
-        eval_tables_init();
-        std::string copy = fen;
-        set_board(&board, copy.data(), false, &stack);
-        board.worker = eval_test_worker();
-    }
-    TestPosition(const TestPosition &) = delete;
-    TestPosition &operator=(const TestPosition &) = delete;
-
-    const board_t *operator->() const { return &board; }
-    const board_t *get() const { return &board; }
-};
+#include "support/test_position.h"
 
 // The position mirrored top to bottom with the colours swapped: ranks reversed,
 // letter cases swapped, the other side to move, castling rights and the en

@@ -104,7 +104,7 @@ TEST(PawnCache, ProbeUsesTheBoardsWorker)
 {
     TestPosition pos("4k3/pp6/8/8/8/8/6PP/4K3 w - - 0 1");
     const pawn_entry_t *entry = pawn_probe(pos.get());
-    EXPECT_EQ(entry, eval_test_worker()->pawn_cache + (pos->stack->pawn_key & PAWN_CACHE_MASK));
+    EXPECT_EQ(entry, test_pawn_cache() + (pos->stack->pawn_key & PAWN_CACHE_MASK));
     EXPECT_EQ(entry->key, pos->stack->pawn_key);
     EXPECT_EQ(pawn_probe(pos.get()), entry);
 

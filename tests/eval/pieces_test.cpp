@@ -153,7 +153,7 @@ struct SafetyCase {
 // Records filled by hand, so each case shows one step of the formula.
 TEST(KingSafety, QuadraticMidgameAndGate)
 {
-    eval_tables_init(); // the cases read the knight table
+    test_tables_init(); // the cases read the knight table
     const std::vector<SafetyCase> cases = {
         // A queen alone on two zone squares: S(46, -43) becomes S(8, 0).
         {"queen on two squares", "4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 1, S(25, -2), 2, 0, S(8, 0)},

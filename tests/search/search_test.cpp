@@ -9,28 +9,27 @@
 
 #include "core/board.h"
 #include "core/notation.h"
-#include "engine/worker.h"
+#include "core/tt.h"
 #include "eval/evaluate.h"
 #include "search/history.h"
 #include "search/qsearch.h"
 #include "search/search.h"
-#include "search/tt.h"
+#include "search/worker.h"
 #include "support/engine_setup.h"
 
 namespace {
 
 class SearchTest : public ::testing::Test {
   protected:
-    board_t board{};
+    // The search runs on the board inside its worker.
+    worker_t *const worker = (engine_setup(), &WPool.workers[0]);
+    board_t &board = worker->board;
     std::deque<boardstack_t> states;
     searchstack_t stack[MAX_PLIES + 16];
-    worker_t *worker = nullptr;
 
     void SetUp() override
     {
-        engine_setup();
         tt_bzero(1);
-        worker = &WPool.workers[0];
         std::memset(worker->butterfly_history, 0, sizeof worker->butterfly_history);
         std::memset(worker->continuation_history, 0, sizeof worker->continuation_history);
         std::memset(worker->counter_moves, 0, sizeof worker->counter_moves);
@@ -48,7 +47,7 @@ class SearchTest : public ::testing::Test {
         states.clear();
         states.emplace_back();
         set_board(&board, text.data(), false, &states.back());
-        board.worker = worker;
+        worker_attach_board(worker);
     }
 
     // The record of a node at the given ply (never the root, unless ply is 0).

@@ -1,14 +1,16 @@
 // In-process start-up for unit and thread tests.
 #include "support/engine_setup.h"
+#include "uci/uci.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
 
-#include "engine/engine.h"
-#include "engine/worker.h"
+#include "core/tt.h"
+#include "engine/engine_thread.h"
+#include "engine/pool.h"
 #include "search/search.h"
-#include "search/tt.h"
+#include "search/worker.h"
 #include "uci/option.h"
 #include "uci/position.h"
 #include "uci/startup.h"

@@ -8,11 +8,13 @@
 #include <string>
 #include <thread>
 
-#include "engine/worker.h"
+#include "engine/engine_thread.h"
+#include "search/worker.h"
 #include "support/engine_setup.h"
 #include "uci/go.h"
 #include "uci/option.h"
 #include "uci/position.h"
+#include "uci/uci.h"
 
 namespace {
 

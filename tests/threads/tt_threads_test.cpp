@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "search/tt.h"
+#include "core/tt.h"
 
 namespace {
 

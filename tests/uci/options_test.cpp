@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/board.h"
-#include "engine/worker.h"
-#include "search/tt.h"
+#include "core/tt.h"
+#include "search/worker.h"
 #include "support/engine_setup.h"
 #include "uci/option.h"
 
@@ -150,12 +150,12 @@ TEST_F(OptionsTest, RefusedHashStillReallocates)
         for (uint64_t b = 0; b < PAWN_CACHE_BYTES; ++b) zero &= cache[b] == 0;
         EXPECT_TRUE(zero) << "pawn cache of worker " << i;
     }
-    EXPECT_EQ(Board.worker, &WPool.workers[0]);
+    EXPECT_EQ(Board.nodes, nullptr); // nothing of a pool that Threads rebuilds
     uci_setoption(" name Threads value 257");
     EXPECT_EQ(WPool.size, 3);
     uci_setoption(" name Threads value 1");
     EXPECT_EQ(WPool.size, 1);
-    EXPECT_EQ(Board.worker, &WPool.workers[0]);
+    EXPECT_EQ(Board.nodes, nullptr); // nothing of a pool that Threads rebuilds
     testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
 }

@@ -8,7 +8,7 @@
 namespace {
 
 // The node counts the program reports for every depth whose count is at most max_leaves.
-std::vector<uint64_t> run_perft(const std::string &program, const std::vector<PerftLine> &lines,
+std::vector<uint64_t> run_perft(const std::string &program, const std::vector<perft_case_t> &lines,
                                 uint64_t max_leaves, std::vector<uint64_t> *expected)
 {
     UciProcess engine(program);
@@ -17,7 +17,7 @@ std::vector<uint64_t> run_perft(const std::string &program, const std::vector<Pe
 
 void check_both_programs(uint64_t max_leaves)
 {
-    const std::vector<PerftLine> lines = load_perft_file();
+    const std::vector<perft_case_t> lines = load_perft_cases();
     ASSERT_GE(lines.size(), 30u);
     std::vector<uint64_t> expected;
     const std::vector<uint64_t> generic = run_perft(ZELVO_GENERIC_PATH, lines, max_leaves, &expected);

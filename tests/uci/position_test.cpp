@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/board.h"
-#include "engine/worker.h"
+#include "search/worker.h"
 #include "support/engine_setup.h"
 #include "uci/option.h"
 #include "uci/position.h"
@@ -48,7 +48,7 @@ TEST_F(PositionTest, MovesBuildTheHistory)
         uci_position(c.args);
         EXPECT_STREQ(board_fen(&Board), c.fen) << c.args;
         EXPECT_EQ(position_history_size(), c.history) << c.args;
-        EXPECT_EQ(Board.worker, &WPool.workers[0]);
+        EXPECT_EQ(Board.nodes, nullptr); // nothing of a pool that Threads rebuilds
         EXPECT_EQ(position_refusal() != nullptr, c.refused) << c.args;
     }
     EXPECT_EQ(count_lines(testing::internal::GetCapturedStdout(), "info string position refused: "), 3);

@@ -1,5 +1,6 @@
-// The worker pool, the request state and the stop, quit and ponderhit handlers.
-#include "engine/worker.h"
+// The threads of the worker pool: building and releasing the pool, and the
+// helper threads, parked between searches, that search beside the main worker.
+#include "engine/pool.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,27 +10,8 @@
 
 #include "core/output.h"
 #include "core/platform.h"
-#include "engine/engine.h"
-#include "engine/params.h"
-
-worker_pool_t WPool;
-
-pthread_mutex_t EngineMutex = PTHREAD_MUTEX_INITIALIZER;
-pthread_cond_t EngineCond = PTHREAD_COND_INITIALIZER;
-int EngineMode = MODE_BUSY;
-std::atomic<int> EngineSend{SEND_NONE};
-std::atomic<int> EnginePonderhit{0};
-bool EngineGoPending = false;
-bool EngineSearchLimited = true;
-std::string EngineRefusal;
-
-pthread_attr_t WorkerSettings;
-
-bool worker_settings_init(void)
-{
-    return pthread_attr_init(&WorkerSettings) == 0 &&
-           pthread_attr_setstacksize(&WorkerSettings, WORKER_STACK_SIZE) == 0;
-}
+#include "engine/iterative_deepening.h"
+#include "search/worker.h"
 
 // Helpers park on HelperCond between searches; a new search_id (or the end of
 // the pool) wakes them. Both guarded by EngineMutex.
@@ -64,7 +46,7 @@ static void *helper_loop(void *arg)
         worker->board = Board;
         worker->stack = dup_boardstack(Board.stack);
         worker->board.stack = worker->stack;
-        worker->board.worker = worker;
+        worker_attach_board(worker);
         engine_go(&worker->board);
 
         pthread_mutex_lock(&EngineMutex);
@@ -144,24 +126,7 @@ int wpool_init(int n)
     }
 
     wpool_reset();
-    Board.worker = &WPool.workers[0];
     return WPool.size;
-}
-
-void worker_clear_histories(worker_t *worker)
-{
-    memset(worker->butterfly_history, 0, sizeof worker->butterfly_history);
-    memset(worker->continuation_history, 0, sizeof worker->continuation_history);
-    memset(worker->counter_moves, 0, sizeof worker->counter_moves);
-    memset(worker->capture_history, 0, sizeof worker->capture_history);
-}
-
-void wpool_reset(void)
-{
-    for (int i = 0; i < WPool.size; ++i) {
-        memset(WPool.workers[i].pawn_cache, 0, PAWN_CACHE_BYTES);
-        worker_clear_histories(&WPool.workers[i]);
-    }
 }
 
 void wpool_quit(void) { release_workers(); }
@@ -184,49 +149,3 @@ void wpool_wait_helpers(void)
     while (HelpersSearching > 0) pthread_cond_wait(&HelperCond, &EngineMutex);
     pthread_mutex_unlock(&EngineMutex);
 }
-
-uint64_t wpool_total_nodes(void)
-{
-    uint64_t total = 0;
-    for (int i = 0; i < WPool.size; ++i) total += WPool.workers[i].nodes.load(std::memory_order_relaxed);
-    return total;
-}
-
-// A search that only a stop can end: infinite, ponder still waiting for
-// ponderhit, or one without any limit. Called with EngineMutex held.
-static bool search_is_unbounded(void)
-{
-    const bool limited = EngineGoPending ? params_have_limit(&SearchParams) : EngineSearchLimited;
-
-    return !limited || SearchParams.infinite ||
-           (SearchParams.ponder && !EnginePonderhit.load(std::memory_order_relaxed));
-}
-
-void wait_search_end(void)
-{
-    pthread_mutex_lock(&EngineMutex);
-    if (EngineMode != MODE_IDLE && search_is_unbounded() && EngineSend.load() != SEND_QUIT) {
-        EngineSend.store(SEND_STOP);
-        pthread_cond_broadcast(&EngineCond);
-    }
-    while (EngineMode != MODE_IDLE) pthread_cond_wait(&EngineCond, &EngineMutex);
-    pthread_mutex_unlock(&EngineMutex);
-}
-
-void uci_stop(const char *)
-{
-    pthread_mutex_lock(&EngineMutex);
-    EngineSend.store(SEND_STOP);
-    pthread_cond_broadcast(&EngineCond);
-    pthread_mutex_unlock(&EngineMutex);
-}
-
-void uci_quit(const char *)
-{
-    pthread_mutex_lock(&EngineMutex);
-    EngineSend.store(SEND_QUIT);
-    pthread_cond_broadcast(&EngineCond);
-    pthread_mutex_unlock(&EngineMutex);
-}
-
-void uci_ponderhit(const char *) { EnginePonderhit.store(1, std::memory_order_relaxed); }

@@ -1,12 +1,8 @@
-// The engine thread, which runs every search off the input thread, and the search
-// driver it calls.
+// The search driver of one worker: root moves, iterative deepening with
+// aspiration windows and MultiPV, the info lines, bestmove and ponder.
 #pragma once
 
 #include "core/board.h"
-
-// Body of the engine thread: sleeps until go posts a request, copies Board and its
-// history into the main worker, runs engine_go on it, and ends on quit.
-void *engine_thread(void *);
 
 // Serves one request on the board of a worker (worker 0 is the main worker):
 // a perft report, the no-legal-move answer, or a search ending with bestmove.

@@ -1,6 +1,6 @@
 // Time allotment from the go limits, its rescaling between iterations by the
 // kind and stability of the best move and the score trend, and the in-search check.
-#include "engine/timeman.h"
+#include "search/timeman.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,11 +8,11 @@
 
 #include "core/board.h"
 #include "core/movegen.h"
+#include "core/psq.h"
 #include "core/see.h"
-#include "engine/params.h"
-#include "engine/rootmove.h"
-#include "engine/worker.h"
-#include "uci/option.h"
+#include "search/params.h"
+#include "search/rootmove.h"
+#include "search/worker.h"
 
 timeman_t Timeman;
 
@@ -41,7 +41,7 @@ int classify_bestmove(const board_t *board, move_t move)
         return check ? 3 : move_type(move) == EN_PASSANT ? 4 : 5;
 
     if (board->mailbox[to_sq(move)] != NO_PIECE) {
-        if (see_greater_than(board, move, 348)) return 2;
+        if (see_greater_than(board, move, KnightMgScore)) return 2;
         return check && see_greater_than(board, move, 0) ? 3 : 4;
     }
     if (check) return see_greater_than(board, move, 0) ? 3 : 6;
@@ -123,12 +123,12 @@ void timeman_rescale(timeman_t *tm, const board_t *board, move_t bestmove, score
 void timeman_init(const board_t *board)
 {
     const clock_ms_t now = SearchParams.received != 0 ? SearchParams.received : chess_clock();
-    timeman_setup(&Timeman, &SearchParams, board->side_to_move, Options.move_overhead, now);
+    timeman_setup(&Timeman, &SearchParams, board->side_to_move, SearchParams.move_overhead, now);
 }
 
 void timeman_update(const board_t *board)
 {
-    const root_move_t *best = &board->worker->root_moves[0];
+    const root_move_t *best = &worker_of(board)->root_moves[0];
     timeman_rescale(&Timeman, board, best->move, best->prev_score);
 }
 

@@ -1,5 +1,5 @@
 // The limits and root moves of the next search.
-#include "engine/params.h"
+#include "search/params.h"
 
 goparams_t SearchParams;
 movelist_t SearchMoves = {{}, SearchMoves.moves};

@@ -5,8 +5,8 @@
 
 #include "core/bitboard.h"
 #include "core/board.h"
+#include "core/psq.h"
 #include "core/zobrist.h"
-#include "eval/psq.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "eval/eval_fixture.h"
 #include "eval/evaluate.h"
-#include "eval_fixture.h"
 #include "support/uci_process.h"
 #include "uci/display.h"
 
@@ -108,8 +108,8 @@ TEST(DisplayReport, MatchesTheEvaluationOfTheBoard)
     snprintf(expected, sizeof(expected), "Eval (from Black's POV): %+.2lf\n\n", evaluate(pos.get()) / 100.0);
     EXPECT_NE(text.find(std::string("FEN: 8/5pk1/6p1/7p/5P1P/6P1/4RPK1/r7 b - - 3 40\n")), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - strlen(expected)), expected);
-    // The report leaves the board's own worker and cache alone.
-    EXPECT_EQ(pos->worker, eval_test_worker());
+    // The report leaves the board's own cache alone.
+    EXPECT_EQ(pos->pawn_cache, test_pawn_cache());
 }
 
 } // namespace

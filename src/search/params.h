@@ -30,6 +30,9 @@ struct goparams_t {
     // When go was read (milliseconds of chess_clock), or 0: the time the engine
     // spends before the search starts counts against its clock too.
     int64_t received;
+    // The option values the search reads, handed down from the options when go is read.
+    int multi_pv;
+    int move_overhead;
     // The UCI_Elo of a limited strength, or 0 for the engine's full strength.
     int strength_elo;
 };

@@ -1,9 +1,11 @@
 // The engine thread: takes each posted go, hands a private copy of the position
-// and its history to the main worker, and reports idle when the answer is out.
-#include "engine/engine.h"
+// and its history to the main worker, and reports idle when the answer is out;
+// and the wait of the commands for it to be idle.
+#include "engine/engine_thread.h"
+#include "engine/iterative_deepening.h"
 
-#include "engine/params.h"
-#include "engine/worker.h"
+#include "search/params.h"
+#include "search/worker.h"
 
 void *engine_thread(void *)
 {
@@ -30,10 +32,31 @@ void *engine_thread(void *)
         worker->board = Board;
         worker->stack = dup_boardstack(Board.stack);
         worker->board.stack = worker->stack;
-        worker->board.worker = worker;
+        worker_attach_board(worker);
 
         pthread_mutex_unlock(&EngineMutex);
         engine_go(&worker->board);
         pthread_mutex_lock(&EngineMutex);
     }
+}
+
+// A search that only a stop can end: infinite, ponder still waiting for
+// ponderhit, or one without any limit. Called with EngineMutex held.
+static bool search_is_unbounded(void)
+{
+    const bool limited = EngineGoPending ? params_have_limit(&SearchParams) : EngineSearchLimited;
+
+    return !limited || SearchParams.infinite ||
+           (SearchParams.ponder && !EnginePonderhit.load(std::memory_order_relaxed));
+}
+
+void wait_search_end(void)
+{
+    pthread_mutex_lock(&EngineMutex);
+    if (EngineMode != MODE_IDLE && search_is_unbounded() && EngineSend.load() != SEND_QUIT) {
+        EngineSend.store(SEND_STOP);
+        pthread_cond_broadcast(&EngineCond);
+    }
+    while (EngineMode != MODE_IDLE) pthread_cond_wait(&EngineCond, &EngineMutex);
+    pthread_mutex_unlock(&EngineMutex);
 }

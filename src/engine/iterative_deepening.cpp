@@ -1,6 +1,8 @@
 // The search driver of one worker: root moves, iterative deepening with
-// aspiration windows and MultiPV, the info lines, bestmove and ponder, and the
-// helper threads of the pool.
+// aspiration windows and MultiPV, the info lines, bestmove and ponder; the main
+// worker also starts and joins the helpers.
+#include "engine/iterative_deepening.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
@@ -8,22 +10,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <new>
 
 #include "core/move.h"
 #include "core/movegen.h"
 #include "core/notation.h"
 #include "core/output.h"
 #include "core/perft.h"
-#include "engine/engine.h"
-#include "engine/params.h"
-#include "engine/rootmove.h"
+#include "core/tt.h"
+#include "engine/pool.h"
 #include "engine/strength.h"
-#include "engine/timeman.h"
-#include "engine/worker.h"
 #include "search/history.h"
+#include "search/params.h"
+#include "search/rootmove.h"
 #include "search/search.h"
-#include "search/tt.h"
-#include "uci/option.h"
+#include "search/timeman.h"
+#include "search/worker.h"
 
 // Indexed by bound: none, upper, lower, exact.
 static constexpr const char *BoundStr[4] = {"", " upperbound", " lowerbound", ""};
@@ -266,7 +269,7 @@ static const root_move_t *played_line(const board_t *board, const worker_t *work
 // MultiPV, and for a limited strength at least the lines it chooses among.
 static int lines_to_search()
 {
-    const int lines = Options.multi_pv;
+    const int lines = SearchParams.multi_pv;
     return SearchParams.strength_elo ? std::max(lines, strength_lines(SearchParams.strength_elo)) : lines;
 }
 
@@ -308,75 +311,88 @@ static void iterative_deepening(board_t *board, worker_t *worker, int line_count
     }
 }
 
-void engine_go(board_t *board)
+// The worker's root moves for one search, in the order of SearchMoves; the
+// worker points at them until the search ends.
+struct root_moves_owner_t {
+    worker_t *worker;
+    std::unique_ptr<root_move_t[]> moves;
+
+    root_moves_owner_t(worker_t *owner, int n)
+        : worker(owner), moves(new (std::nothrow) root_move_t[size_t(n)])
+    {
+        if (!moves) fatal_with("Unable to allocate root moves", ENOMEM);
+        for (int i = 0; i < n; ++i) {
+            root_move_t *r = &moves[size_t(i)];
+            r->move = SearchMoves.moves[i].move;
+            r->seldepth = 0;
+            r->prev_score = r->score = -INF_SCORE;
+            r->pv[0] = NO_MOVE;
+        }
+        worker->root_moves = moves.get();
+        worker->root_count = uint64_t(n);
+    }
+    ~root_moves_owner_t() { worker->root_moves = nullptr; }
+    root_moves_owner_t(const root_moves_owner_t &) = delete;
+    root_moves_owner_t &operator=(const root_moves_owner_t &) = delete;
+};
+
+// The main worker clears its histories, sets the search up, starts the
+// helpers, and answers with bestmove before it joins them.
+static void main_worker_go(board_t *board, worker_t *worker, int n)
 {
-    worker_t *const worker = board->worker;
-    const bool main_worker = worker->idx == 0;
-    const int n = searchmoves_count();
-
-    // 1. perft, which stop and quit end without a report.
-    if (SearchParams.perft) {
-        perft_report(board, SearchParams.perft, search_must_stop);
-        goto release;
-    }
-
-    // 2. No legal move.
-    worker->root_count = uint64_t(n);
-    if (n == 0) {
-        report_no_legal_move(board);
-        goto release;
-    }
-
-    // 3-4. Root moves in the order of SearchMoves, fresh histories.
-    worker->root_moves = static_cast<root_move_t *>(std::malloc(sizeof(root_move_t) * size_t(n)));
-    if (worker->root_moves == nullptr) fatal_with("Unable to allocate root moves", ENOMEM);
-    for (int i = 0; i < n; ++i) {
-        root_move_t *r = &worker->root_moves[i];
-        r->move = SearchMoves.moves[i].move;
-        r->seldepth = 0;
-        r->prev_score = r->score = -INF_SCORE;
-        r->pv[0] = NO_MOVE;
-    }
-    // Helpers keep what they learned through the game: clearing every helper
-    // at every search would cost the main worker's time on a loaded machine.
-    // Their tables are cleared with the pool (ucinewgame, Threads).
-    if (main_worker) worker_clear_histories(worker);
+    const root_moves_owner_t root(worker, n);
+    worker_clear_histories(worker);
     worker->verif_plies = 0;
 
-    // 5. The main worker sets the search up and starts the helpers.
-    if (main_worker) {
-        tt_new_search();
-        timeman_init(board);
-        // Also a depth out of range: the iterations could never reach a
-        // negative limit, and deeper than the ply limit means nothing.
-        if (SearchParams.depth <= 0 || SearchParams.depth > MAX_PLIES) SearchParams.depth = MAX_PLIES;
-        if (SearchParams.nodes == 0) SearchParams.nodes = UINT64_MAX;
-        if (SearchParams.strength_elo)
-            SearchParams.nodes =
-                std::min(SearchParams.nodes, strength_node_budget(SearchParams.strength_elo));
-        WPool.checks = 1000;
-        worker->nodes.store(0, std::memory_order_relaxed);
-        wpool_start_helpers();
-    }
+    tt_new_search();
+    timeman_init(board);
+    // Also a depth out of range: the iterations could never reach a
+    // negative limit, and deeper than the ply limit means nothing.
+    if (SearchParams.depth <= 0 || SearchParams.depth > MAX_PLIES) SearchParams.depth = MAX_PLIES;
+    if (SearchParams.nodes == 0) SearchParams.nodes = UINT64_MAX;
+    if (SearchParams.strength_elo)
+        SearchParams.nodes = std::min(SearchParams.nodes, strength_node_budget(SearchParams.strength_elo));
+    WPool.checks = 1000;
+    worker->nodes.store(0, std::memory_order_relaxed);
+    wpool_start_helpers();
 
-    // 6-8.
     iterative_deepening(board, worker, std::min(n, lines_to_search()));
+    wait_for_release(true);
 
-    // 9.
-    wait_for_release(main_worker);
+    print_bestmove(board, played_line(board, worker));
+    join_helpers();
+}
 
-    // 11. The main worker's own result, then the helpers end.
-    if (main_worker) {
-        print_bestmove(board, played_line(board, worker));
-        join_helpers();
-    }
+// Helpers keep what they learned through the game: clearing every helper at
+// every search would cost the main worker's time on a loaded machine. Their
+// tables are cleared with the pool (ucinewgame, Threads).
+static void helper_go(board_t *board, worker_t *worker, int n)
+{
+    const root_moves_owner_t root(worker, n);
+    worker->verif_plies = 0;
 
-    // 10-11.
-    std::free(worker->root_moves);
-    worker->root_moves = nullptr;
+    iterative_deepening(board, worker, std::min(n, lines_to_search()));
+    wait_for_release(false);
+}
 
-release:
-    // 12. The worker's private copy of the state chain.
+void engine_go(board_t *board)
+{
+    worker_t *const worker = worker_of(board);
+    const int n = searchmoves_count();
+
+    // A perft, which stop and quit end without a report; no legal move; or a
+    // search from the root moves.
+    if (SearchParams.perft)
+        perft_report(board, SearchParams.perft, search_must_stop);
+    else if (n == 0) {
+        worker->root_count = 0;
+        report_no_legal_move(board);
+    } else if (worker->idx == 0)
+        main_worker_go(board, worker, n);
+    else
+        helper_go(board, worker, n);
+
+    // The worker's private copy of the state chain.
     free_boardstack(worker->stack);
     worker->stack = nullptr;
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "search/tt.h"
+#include "core/tt.h"
 
 namespace {
 

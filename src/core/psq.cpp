@@ -1,5 +1,5 @@
 // Piece-square bonuses and the start-up fold of values and bonuses into PsqScore.
-#include "eval/psq.h"
+#include "core/psq.h"
 
 scorepair_t PsqScore[PIECE_NB][SQUARE_NB];
 

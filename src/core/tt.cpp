@@ -1,6 +1,6 @@
 // Transposition table: probing with depth-and-age replacement, storing,
 // the fill estimate, and sizing and parallel clearing of the cluster array.
-#include "search/tt.h"
+#include "core/tt.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,23 +1,23 @@
-// The worker pool (one worker per search thread, each with a private board,
-// histories and pawn cache) and the request state shared by the input thread,
-// the engine thread and the workers.
+// The workers (one per search thread, each with a private board, histories
+// and pawn cache) and their pool, and the request state shared by the input
+// thread, the engine thread and the workers.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <pthread.h>
 #include <string>
+#include <type_traits>
 
 #include "core/board.h"
 #include "core/types.h"
+#include "search/searchstack.h"
 
 struct pawn_entry_t;
 struct root_move_t;
 
 inline constexpr uint64_t PAWN_CACHE_BYTES = 2621440;
-
-// One row of the continuation history: by piece code and destination of the candidate move.
-using piece_history_t = int16_t[PIECE_NB][SQUARE_NB];
 
 // Cache-line aligned, so that one worker's counters and the next worker's board,
 // written by two threads at every node, never share a line.
@@ -52,6 +52,20 @@ struct alignas(64) worker_pool_t {
 
 extern worker_pool_t WPool;
 
+// The search runs on the board inside its worker, and finds the worker from it.
+static_assert(std::is_standard_layout_v<worker_t>);
+inline worker_t *worker_of(const board_t *board)
+{
+    return reinterpret_cast<worker_t *>(reinterpret_cast<uintptr_t>(board) - offsetof(worker_t, board));
+}
+
+// Lends the worker's board the worker's node counter and pawn cache.
+inline void worker_attach_board(worker_t *worker)
+{
+    worker->board.nodes = &worker->nodes;
+    worker->board.pawn_cache = worker->pawn_cache;
+}
+
 // ---------------------------------------------------------------- request state
 enum : int { MODE_IDLE = 0, MODE_BUSY = 1 };
 // SEND_PONDER_DONE: a limit reached while pondering. The workers end as on a
@@ -84,32 +98,18 @@ inline constexpr size_t WORKER_STACK_SIZE = 4194304;
 // Prepares WorkerSettings; false if the attributes cannot be set.
 bool worker_settings_init(void);
 
+// A stop or quit request, or a limit reached while pondering: every node
+// returns at once, its result unused.
+inline bool search_must_stop()
+{
+    const int send = EngineSend.load(std::memory_order_relaxed);
+    return send == SEND_STOP || send == SEND_QUIT || send == SEND_PONDER_DONE;
+}
+
 // ---------------------------------------------------------------- pool
-// Rebuilds the pool with n workers and zeroed pawn caches, and starts a thread
-// for every worker but the first; attaches Board to worker 0. The helper
-// threads live until the pool is rebuilt or released, parked between searches.
-// When memory or threads run short for all n, the pool keeps the workers it
-// could make (at least one) and returns their number.
-int wpool_init(int n);
 // Zero-fills every worker's pawn cache and history tables.
 void wpool_reset(void);
 void worker_clear_histories(worker_t *worker);
-void wpool_quit(void);
-
-// Sends every helper to search Board with the current limits (the main worker
-// calls it once the search is set up), and waits until all of them are back
-// from their search.
-void wpool_start_helpers(void);
-void wpool_wait_helpers(void);
 
 // Sum of the workers' node counters (an estimate while a search runs).
 uint64_t wpool_total_nodes(void);
-
-// Returns once the engine is idle. A search that cannot end by itself (infinite,
-// ponder before ponderhit, or no limit at all) is stopped first, since no stop
-// would be read meanwhile.
-void wait_search_end(void);
-
-void uci_stop(const char *args);
-void uci_quit(const char *args);
-void uci_ponderhit(const char *args);

@@ -1,9 +1,9 @@
 // Ordering and lookup of the root moves.
-#include "engine/rootmove.h"
+#include "search/rootmove.h"
 
 #include <cstring>
 
-#include "engine/worker.h"
+#include "search/worker.h"
 
 static bool root_move_before(const root_move_t &a, const root_move_t &b)
 {

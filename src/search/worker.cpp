@@ -1,0 +1,46 @@
+// The worker pool, the request state and the searching threads' attributes.
+#include "search/worker.h"
+
+#include <cstring>
+
+worker_pool_t WPool;
+
+pthread_mutex_t EngineMutex = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t EngineCond = PTHREAD_COND_INITIALIZER;
+int EngineMode = MODE_BUSY;
+std::atomic<int> EngineSend{SEND_NONE};
+std::atomic<int> EnginePonderhit{0};
+bool EngineGoPending = false;
+bool EngineSearchLimited = true;
+std::string EngineRefusal;
+
+pthread_attr_t WorkerSettings;
+
+bool worker_settings_init(void)
+{
+    return pthread_attr_init(&WorkerSettings) == 0 &&
+           pthread_attr_setstacksize(&WorkerSettings, WORKER_STACK_SIZE) == 0;
+}
+
+void worker_clear_histories(worker_t *worker)
+{
+    memset(worker->butterfly_history, 0, sizeof worker->butterfly_history);
+    memset(worker->continuation_history, 0, sizeof worker->continuation_history);
+    memset(worker->counter_moves, 0, sizeof worker->counter_moves);
+    memset(worker->capture_history, 0, sizeof worker->capture_history);
+}
+
+void wpool_reset(void)
+{
+    for (int i = 0; i < WPool.size; ++i) {
+        memset(WPool.workers[i].pawn_cache, 0, PAWN_CACHE_BYTES);
+        worker_clear_histories(&WPool.workers[i]);
+    }
+}
+
+uint64_t wpool_total_nodes(void)
+{
+    uint64_t total = 0;
+    for (int i = 0; i < WPool.size; ++i) total += WPool.workers[i].nodes.load(std::memory_order_relaxed);
+    return total;
+}
