@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -243,4 +244,13 @@ std::vector<std::string> run_engine(const std::string &program, const std::vecto
     int code = engine.wait_exit(timeout_ms);
     if (status) *status = code;
     return lines;
+}
+
+std::string field(const std::string &line, const std::string &key)
+{
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+        if (word == key && in >> word) return word;
+    return "";
 }

@@ -80,3 +80,6 @@ class UciProcess {
 std::vector<std::string> run_engine(const std::string &program, const std::vector<std::string> &input,
                                     int *status = nullptr, const std::vector<std::string> &args = {},
                                     int timeout_ms = 30000);
+
+// The word after key in an output line, such as the score after "cp" ("" when absent).
+std::string field(const std::string &line, const std::string &key);

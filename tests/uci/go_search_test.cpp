@@ -23,16 +23,6 @@ bool is_pv_line(const std::string &line)
     return line.rfind("info depth", 0) == 0 && line.find(" pv") != std::string::npos;
 }
 
-// The word after key in an info line ("" when absent).
-std::string field(const std::string &line, const std::string &key)
-{
-    std::istringstream in(line);
-    std::string word;
-    while (in >> word)
-        if (word == key && in >> word) return word;
-    return "";
-}
-
 long long number(const std::string &line, const std::string &key) { return std::stoll(field(line, key)); }
 
 // "cp 12" or "mate -3" of an info line.

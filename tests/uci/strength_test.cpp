@@ -20,16 +20,6 @@ const char *const Limit = "setoption name UCI_LimitStrength value true";
 
 std::string elo(int value) { return "setoption name UCI_Elo value " + std::to_string(value); }
 
-// The word after key in a line ("" when absent).
-std::string field(const std::string &line, const std::string &key)
-{
-    std::istringstream in(line);
-    std::string word;
-    while (in >> word)
-        if (word == key && in >> word) return word;
-    return "";
-}
-
 bool is_pv_line(const std::string &line)
 {
     return line.rfind("info depth", 0) == 0 && line.find(" pv ") != std::string::npos;
