@@ -19,8 +19,6 @@ static pthread_cond_t HelperCond = PTHREAD_COND_INITIALIZER;
 static uint64_t HelperSearchId = 0;
 static int HelpersSearching = 0;
 static bool HelpersQuit = false;
-// Helper threads started for the current pool.
-static int HelperThreads = 0;
 
 // Helpers run a little behind the main worker: when there are more threads
 // than processors, the one thread that watches the clock and answers must not
@@ -63,11 +61,12 @@ static void stop_helper_threads(void)
     pthread_cond_broadcast(&HelperCond);
     pthread_mutex_unlock(&EngineMutex);
 
-    for (int i = 1; i <= HelperThreads; ++i) pthread_join(WPool.workers[i].thread, nullptr);
+    // Every worker but the first has a thread: a worker whose thread could not
+    // start is not kept in the pool.
+    for (int i = 1; i < WPool.size; ++i) pthread_join(WPool.workers[i].thread, nullptr);
 
     pthread_mutex_lock(&EngineMutex);
     HelpersQuit = false;
-    HelperThreads = 0;
     pthread_mutex_unlock(&EngineMutex);
 }
 
@@ -122,7 +121,6 @@ int wpool_init(int n)
             WPool.size = i;
             break;
         }
-        HelperThreads = i;
     }
 
     wpool_reset();
