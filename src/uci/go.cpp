@@ -16,17 +16,7 @@
 #include "uci/position.h"
 #include "uci/uci.h"
 
-// A whole decimal token as a 64-bit number, saturated at the ends of the range;
-// false for text that is no number.
-static bool read_int64(const char *token, int64_t *value)
-{
-    char *end;
-    const long long number = strtoll(token, &end, 10);
-    if (end == token || *end != '\0') return false;
-    *value = number;
-    return true;
-}
-
+// The node count: unsigned, saturated; a negative count is no number.
 static bool read_uint64(const char *token, uint64_t *value)
 {
     char *end;
@@ -99,7 +89,7 @@ void go_parse(const char *args, goparams_t *params, movelist_t *searchmoves)
         if (is_nodes) {
             uint64_t nodes;
             if (read_uint64(value, &nodes)) params->nodes = nodes;
-        } else if (!read_int64(value, &number))
+        } else if (!parse_int64(value, &number))
             continue;
         else if (time != nullptr) {
             *time = std::clamp<int64_t>(number, 0, MAX_GO_TIME);

@@ -208,14 +208,12 @@ static std::string_view value_token(const char *text)
     return value.find_first_of(Delimiters) == std::string_view::npos ? value : std::string_view();
 }
 
-// A decimal integer and nothing else; false also when it overflows.
-static bool parse_long(const char *text, long *value)
+// A decimal integer and nothing else; one beyond 64 bits saturates, so the
+// range test of every option refuses it.
+static bool parse_long(const char *text, int64_t *value)
 {
     const std::string token(value_token(text));
-    char *end;
-    errno = 0;
-    *value = strtol(token.c_str(), &end, 10);
-    return !token.empty() && *end == '\0' && errno == 0;
+    return parse_int64(token.c_str(), value);
 }
 
 static bool parse_double(const char *text, double *value)
@@ -237,7 +235,7 @@ static void replace_text(option_t *option, const char *value)
 
 static void apply_value(option_t *option, const char *value)
 {
-    long number;
+    int64_t number;
     switch (option->type) {
     case OPTION_SPIN_INT:
         if (parse_long(value, &number) && number >= value_of<int32_t>(option->min_value) &&

@@ -35,6 +35,15 @@ static const command_t commands[] = {
     {nullptr, nullptr},
 };
 
+bool parse_int64(const char *token, int64_t *value)
+{
+    char *end;
+    const long long number = strtoll(token, &end, 10);
+    if (end == token || *end != '\0') return false;
+    *value = number;
+    return true;
+}
+
 void uci_isready(const char *) { out_write("readyok\n"); }
 
 // A command line that cannot be copied leaves nothing sensible to do.

@@ -1,6 +1,8 @@
 // The command loop, the dispatch table and the handlers of the UCI commands.
 #pragma once
 
+#include <cstdint>
+
 // A command word and the handler that serves it. The handler gets the rest of the
 // line after the separator that ended the word, or null when nothing follows.
 struct command_t {
@@ -10,6 +12,10 @@ struct command_t {
 
 // Separators of command words, of go keywords and of option names.
 extern const char *const Delimiters;
+
+// A whole decimal token as a 64-bit number, saturated at the ends of the
+// range; false for text that is no number ("3x", "64MB", "").
+bool parse_int64(const char *token, int64_t *value);
 
 // Runs the commands of the program arguments (argc >= 2) or of standard input.
 void uci_loop(int argc, char **argv);
