@@ -9,9 +9,10 @@
 // The levels fitted by matches against an outside scale; a level in between
 // interpolates its neighbours, the node budget geometrically (each Elo point
 // multiplies it by the same factor), the error and the lines linearly. Each
-// rises or falls steadily with the level. The top level has no budget to
-// speak of and a single line: the full search, which is all the strength
-// there is to give.
+// rises or falls steadily with the level. The last two levels have no budget
+// to speak of and a single line: the full search, which is all the strength
+// there is to give. It measured even with the outside scale at 2450, so every
+// level from there to the top of the range plays it.
 struct strength_level_t {
     int elo;
     double nodes;
@@ -21,10 +22,10 @@ struct strength_level_t {
 
 // clang-format off
 static constexpr strength_level_t StrengthLevels[] = {
-    {1350,   1300, 29, 4},
-    {1800,  26000, 19, 4},
-    {2200, 400000, 12, 4},
-    {2500,   1e12,  3, 2},
+    {1350,  12000, 22, 4},
+    {1800,  60000, 16, 4},
+    {2200,    1e6,  8, 4},
+    {2450,   1e12,  1, 1},
     {2850,   1e12,  1, 1},
 };
 // clang-format on
