@@ -22,8 +22,8 @@ struct strength_level_t {
 
 // clang-format off
 static constexpr strength_level_t StrengthLevels[] = {
-    {1350,  12000, 22, 4},
-    {1800,  60000, 16, 4},
+    {1350,   6500, 22, 4},
+    {1800,  42000, 16, 4},
     {2200,    1e6,  8, 4},
     {2450,   1e12,  1, 1},
     {2850,   1e12,  1, 1},
