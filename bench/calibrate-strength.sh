@@ -6,16 +6,18 @@
 #
 #   bench/calibrate-strength.sh MATCH_DIR [--engine PATH] [--stockfish PATH]
 #       [--levels "1400 1800 2200 2500 2850"] [--games 200] [--tc 10+0.1]
-#       [--concurrency 1] [--openings FILE] [--out DIR]
+#       [--concurrency 1] [--openings FILE] [--seed N] [--out DIR]
 #
 # MATCH_DIR is the match runner's folder (match.js, after npm ci there). The
 # engine defaults to this checkout's build/release/zelvo-popcnt, Stockfish to
-# the one on PATH or in /usr/games. The games, PGN and JSON summaries go to
-# DIR (default build/calibration).
+# the one on PATH or in /usr/games. The openings are shuffled with seed N,
+# by default the level itself; another seed plays more games at a level from
+# other openings. The games, PGN and JSON summaries go to DIR (default
+# build/calibration).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-usage() { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 [ $# -ge 1 ] || usage
 match_dir="$(cd "$1" && pwd)"
@@ -29,6 +31,7 @@ tc=10+0.1
 concurrency=1
 openings="$match_dir/openings.epd"
 out="$root/build/calibration"
+seed=""
 
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -39,6 +42,7 @@ while [ $# -gt 0 ]; do
     --tc) tc="$2" ;;
     --concurrency) concurrency="$2" ;;
     --openings) openings="$2" ;;
+    --seed) seed="$2" ;;
     --out) out="$2" ;;
     *) usage ;;
     esac
@@ -60,7 +64,7 @@ for level in $levels; do
         --engine cmd="$stockfish" name=stockfish option.UCI_LimitStrength=true option.UCI_Elo="$level" \
         --each option.Threads=1 option.Hash=16 option.Ponder=false \
         --tc "$tc" --games "$games" --concurrency "$concurrency" \
-        --openings "$openings" --random-openings --seed "$level" \
+        --openings "$openings" --random-openings --seed "${seed:-$level}" \
         --resign 5 1000 --quiet \
         --pgn "$out/elo-$level.pgn" --json "$out/elo-$level.json") >"$out/elo-$level.log" 2>&1 || {
         echo "level $level: the match failed, see $out/elo-$level.log" >&2
