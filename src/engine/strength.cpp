@@ -24,6 +24,7 @@ struct strength_level_t {
 static constexpr strength_level_t StrengthLevels[] = {
     {1350,   6500, 22, 4},
     {1800,  42000, 16, 4},
+    {2000, 100000, 12, 4},
     {2200,    1e6,  8, 4},
     {2450,   1e12,  1, 1},
     {2850,   1e12,  1, 1},
