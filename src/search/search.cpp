@@ -255,6 +255,8 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         } else if (move == ss->excluded_move || !move_is_legal(board, move))
             continue;
 
+        tt_prefetch(key_after(board, move));
+
         ++move_count;
         const bool noisy = is_noisy(board, move);
 
