@@ -1,8 +1,10 @@
 // The staged move picker: lazy generation, history scores and selection.
 #include "search/movepick.h"
 
+#include "core/move.h"
 #include "core/movegen.h"
 #include "core/see.h"
+#include "core/tt.h"
 
 void movepick_init(movepick_t *mp, bool in_qsearch, const board_t *board, worker_t *worker, move_t tt_move,
                    searchstack_t *ss)
@@ -45,6 +47,9 @@ static void score_captures(movepick_t *mp)
         const int history = mp->worker->capture_history[moved_piece(board, move)][to_sq(move)][captured];
 
         slot->score = score_t(MVV_LVA[captured] + history / 2);
+        // Captures are few and most of them get searched: their children's
+        // clusters are on their way while the best one is picked and tested.
+        tt_prefetch(key_after(board, move));
     }
 }
 
