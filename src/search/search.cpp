@@ -255,8 +255,6 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         } else if (move == ss->excluded_move || !move_is_legal(board, move))
             continue;
 
-        tt_prefetch(key_after(board, move));
-
         ++move_count;
         const bool noisy = is_noisy(board, move);
 
@@ -268,6 +266,8 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
                 !see_greater_than(board, move, score_t(noisy ? capture_see_threshold : quiet_see_threshold)))
                 continue;
         }
+
+        tt_prefetch(key_after(board, move));
 
         if (root && worker->idx == 0 && chess_clock() - Timeman.start > CurrmoveAfterMs)
             print_currmove(board, depth, move, move_count + worker->pv_line);
