@@ -213,24 +213,43 @@ static void magic_layout(bitboard_t *table, magic_t *magics, const int16_t *dire
 // records to be rebuilt, if a factor fails to place every subset.
 static bool magic_fill(bitboard_t *table, magic_t *magics, const int16_t *directions, const uint64_t *factors)
 {
-    static bool filled[4096];
+    static_assert(rookDirections[0] < 0 && rookDirections[1] < 0 && rookDirections[2] > 0 &&
+                      rookDirections[3] > 0 && bishopDirections[0] < 0 && bishopDirections[1] < 0 &&
+                      bishopDirections[2] > 0 && bishopDirections[3] > 0,
+                  "two falling directions, then two rising ones");
+
+    // The ray of each direction from each square to the edge. Past the first
+    // blocker a ray goes on as the blocker's own ray, so the attack along it
+    // is the ray less the blocker's; with no blocker the nearest square comes
+    // out as h8 (rising directions) or a1 (falling ones), whose rays that way
+    // are empty.
+    bitboard_t rays[4][SQUARE_NB];
+    for (int i = 0; i < 4; ++i) {
+        const int16_t one[4] = {directions[i], directions[i], directions[i], directions[i]};
+        for (square_t sq = 0; sq < SQUARE_NB; ++sq) rays[i][sq] = sliding_attack(one, sq, 0);
+    }
 
     for (square_t sq = 0; sq < SQUARE_NB; ++sq) {
         magic_t *m = &magics[sq];
         magic_layout(table, magics, directions, sq);
         m->magic = factors[sq];
 
-        const size_t size = size_t(1) << (64 - m->shift);
-        for (size_t i = 0; i < size; ++i) filled[i] = false;
+        const bitboard_t r0 = rays[0][sq], r1 = rays[1][sq], r2 = rays[2][sq], r3 = rays[3][sq];
+        auto falling = [](bitboard_t blockers) {
+            return square_t(63 - __builtin_clzll(blockers | square_bb(SQ_A1)));
+        };
+        auto rising = [](bitboard_t blockers) { return bb_first_sq(blockers | square_bb(SQ_H8)); };
 
+        // Slots start empty (no attack set is), or hold the very sets a
+        // previous fill put there; a different set in a slot is a collision.
         bitboard_t b = 0;
         do {
-            const bitboard_t attack = sliding_attack(directions, sq, b);
-            const uint32_t slot = uint32_t((b * m->magic) >> m->shift);
+            const bitboard_t attack = (r0 ^ rays[0][falling(r0 & b)]) | (r1 ^ rays[1][falling(r1 & b)]) |
+                                      (r2 ^ rays[2][rising(r2 & b)]) | (r3 ^ rays[3][rising(r3 & b)]);
+            bitboard_t *slot = m->moves + uint32_t((b * m->magic) >> m->shift);
 
-            if (filled[slot] && m->moves[slot] != attack) return false;
-            filled[slot] = true;
-            m->moves[slot] = attack;
+            if (*slot != 0 && *slot != attack) return false;
+            *slot = attack;
             b = (b - m->mask) & m->mask;
         } while (b);
     }
