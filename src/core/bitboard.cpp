@@ -229,6 +229,8 @@ static bool magic_fill(bitboard_t *table, magic_t *magics, const int16_t *direct
         for (square_t sq = 0; sq < SQUARE_NB; ++sq) rays[i][sq] = sliding_attack(one, sq, 0);
     }
 
+    uint8_t written[4096] = {};
+
     for (square_t sq = 0; sq < SQUARE_NB; ++sq) {
         magic_t *m = &magics[sq];
         magic_layout(table, magics, directions, sq);
@@ -240,16 +242,20 @@ static bool magic_fill(bitboard_t *table, magic_t *magics, const int16_t *direct
         };
         auto rising = [](bitboard_t blockers) { return bb_first_sq(blockers | square_bb(SQ_H8)); };
 
-        // Slots start empty (no attack set is), or hold the very sets a
-        // previous fill put there; a different set in a slot is a collision.
+        // A slot already written for this square must hold the same set. The
+        // marks keep the table itself from being read before it is written,
+        // which would map each of its pages twice.
+        const uint8_t mark = uint8_t(sq + 1);
         bitboard_t b = 0;
         do {
             const bitboard_t attack = (r0 ^ rays[0][falling(r0 & b)]) | (r1 ^ rays[1][falling(r1 & b)]) |
                                       (r2 ^ rays[2][rising(r2 & b)]) | (r3 ^ rays[3][rising(r3 & b)]);
-            bitboard_t *slot = m->moves + uint32_t((b * m->magic) >> m->shift);
 
-            if (*slot != 0 && *slot != attack) return false;
-            *slot = attack;
+            const uint32_t index = uint32_t((b * m->magic) >> m->shift);
+
+            if (written[index] == mark && m->moves[index] != attack) return false;
+            written[index] = mark;
+            m->moves[index] = attack;
             b = (b - m->mask) & m->mask;
         } while (b);
     }
