@@ -115,17 +115,19 @@ int wpool_init(int n)
 {
     release_workers();
 
-    // A worker array that leaves no room for a single pawn cache is made again
-    // smaller.
+    // When the pawn caches run short, the array is made again, for half as
+    // many workers or for those that got a cache if they are more: its unused
+    // slots would take the room of the caches and of the threads.
     int made;
     for (;;) {
         n = allocate_workers(n);
         made = make_workers(n);
-        if (made > 0) break;
+        if (made == n) break;
+        for (int i = 0; i < made; ++i) platform_zeroed_free(WPool.workers[i].pawn_cache);
         platform_zeroed_free(WPool.workers);
         WPool.workers = nullptr;
         if (n == 1) fatal_error("Unable to allocate pawn table");
-        n = (n + 1) / 2;
+        n = std::max(made, (n + 1) / 2);
     }
     WPool.size = made;
 
