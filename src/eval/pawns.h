@@ -13,6 +13,7 @@ struct pawn_entry_t {
     bitboard_t pawnAttacks2[2];
     bitboard_t passed[2];
     scorepair_t value;
+    int closedness; // 0 (open) to 4 (locked), from the pawns blocked or held by enemy pawns
 };
 
 static_assert(sizeof(pawn_entry_t) == 80, "the pool allocates 80-byte pawn entries");

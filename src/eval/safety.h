@@ -33,6 +33,12 @@ ZELVO_EVAL_INLINE scorepair_t evaluate_threats(const board_t *board, color_t us,
     const bitboard_t minors = piece_bb(board, them, KNIGHT) | piece_bb(board, them, BISHOP);
     bitboard_t rooks = piece_bb(board, them, ROOK);
     bitboard_t queens = piece_bb(board, them, QUEEN);
+
+    // Most positions have no threat at all: skip the counts then.
+    if (!((minors & by_pawns) | (rooks & (by_pawns | by_minors)) |
+          (queens & (by_pawns | by_minors | info->pieceAttacks[us][ROOK]))))
+        return 0;
+
     scorepair_t value = popcount(minors & by_pawns) * PawnAttacksMinor;
 
     value += popcount(rooks & by_pawns) * PawnAttacksRook;
