@@ -67,7 +67,6 @@ TEST(PawnStructure, AttackSetsAndSpans)
     pawn_entry_t entry{};
     pawn_entry_fill(&entry, 1, squares({SQ_A2, SQ_C2, SQ_H4}), squares({SQ_D7}));
     EXPECT_EQ(entry.pawnAttacks[WHITE], squares({SQ_B3, SQ_B3, SQ_D3, SQ_G5}));
-    EXPECT_EQ(entry.pawnAttacks2[WHITE], squares({SQ_B3}));
     EXPECT_EQ(entry.pawnAttacks[BLACK], squares({SQ_C6, SQ_E6}));
     // Adjacent files strictly ahead, no wrap from the h-file to the a-file.
     const bitboard_t bFile = FILE_A_BB << FILE_B;
@@ -76,6 +75,23 @@ TEST(PawnStructure, AttackSetsAndSpans)
               (bFile & ~0xFFFFull) | ((FILE_A_BB << FILE_D) & ~0xFFFFull) | (gFile & ~0xFFFFFFFFull));
     EXPECT_EQ(entry.attackSpan[BLACK],
               ((FILE_A_BB << FILE_C) | (FILE_A_BB << FILE_E)) & 0x0000FFFFFFFFFFFFull);
+}
+
+// e6, attacked by d7 and f7, stops e5 unless White attacks it twice as well.
+TEST(PawnStructure, DoubleAttackedSquareStopsAPasser)
+{
+    struct {
+        bitboard_t white;
+        bool passed;
+    } const cases[] = {
+        {squares({SQ_D5, SQ_E5}), false},
+        {squares({SQ_D5, SQ_E5, SQ_F5}), true},
+    };
+    for (const auto &c : cases) {
+        pawn_entry_t entry{};
+        pawn_entry_fill(&entry, 1, c.white, squares({SQ_D7, SQ_F7}));
+        EXPECT_EQ((entry.passed[WHITE] & square_bb(SQ_E5)) != 0, c.passed);
+    }
 }
 
 TEST(PawnCache, HitsMissesAndThePawnlessEntry)
