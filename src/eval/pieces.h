@@ -72,7 +72,7 @@ ZELVO_EVAL_INLINE scorepair_t evaluate_piece_common(const board_t *board, color_
         if (zoneHits) {
             info->zoneAttackers[us] += 1;
             info->zoneWeight[us] += weight;
-            info->zoneHits[us] += popcount(zoneHits);
+            info->zoneHits[us] += popcount_sparse(zoneHits);
         }
     }
     return mobility[popcount(attacks & info->mobilityArea[us])];
