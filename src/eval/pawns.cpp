@@ -112,9 +112,3 @@ void pawn_entry_fill(pawn_entry_t *entry, hashkey_t key, bitboard_t white_pawns,
     entry->value = evaluate_side<WHITE>(entry, white_pawns, black_pawns) -
                    evaluate_side<BLACK>(entry, black_pawns, white_pawns);
 }
-
-pawn_entry_t *pawn_probe(const board_t *board)
-{
-    return pawn_cache_probe(board->pawn_cache, board->stack->pawn_key, piece_bb(board, WHITE, PAWN),
-                            piece_bb(board, BLACK, PAWN));
-}
