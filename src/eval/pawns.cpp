@@ -49,17 +49,11 @@ template <color_t Us> scorepair_t evaluate_connected(bitboard_t ours)
     return rank_bonus_sum<Us>(PhalanxBonus, phalanx) + rank_bonus_sum<Us>(DefenderBonus, defenders);
 }
 
-// Squares two pawns of side Us attack.
-template <color_t Us> bitboard_t double_pawn_attacks(bitboard_t pawns)
-{
-    return forward_left<Us>(pawns) & forward_right<Us>(pawns);
-}
-
 template <color_t Us> scorepair_t evaluate_passed(pawn_entry_t *entry, bitboard_t ours, bitboard_t theirs)
 {
     constexpr color_t Them = Us ^ 1;
     const bitboard_t stoppers = (entry->pawnAttacks[Them] & ~entry->pawnAttacks[Us]) |
-                                (double_pawn_attacks<Them>(theirs) & ~double_pawn_attacks<Us>(ours)) | theirs;
+                                (entry->pawnAttacks2[Them] & ~entry->pawnAttacks2[Us]) | theirs;
     const bitboard_t passed = ours & ~rear_fill<Us>(stoppers);
     entry->passed[Us] = passed;
     return rank_bonus_sum<Us>(PassedBonus, passed);
@@ -83,6 +77,7 @@ template <color_t Us> void fill_attacks(pawn_entry_t *entry, bitboard_t ours)
     const bitboard_t left = forward_left<Us>(ours);
     const bitboard_t right = forward_right<Us>(ours);
     entry->pawnAttacks[Us] = left | right;
+    entry->pawnAttacks2[Us] = left & right;
     const bitboard_t ahead = front_fill<Us>(ours);
     entry->attackSpan[Us] = shift_left(ahead) | shift_right(ahead);
 }

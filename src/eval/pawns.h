@@ -9,12 +9,13 @@ struct pawn_entry_t {
     hashkey_t key;
     bitboard_t attackSpan[2];
     bitboard_t pawnAttacks[2];
+    bitboard_t pawnAttacks2[2];
     bitboard_t passed[2];
     scorepair_t value;
     int closedness; // 0 (open) to 4 (locked), from the pawns blocked or held by enemy pawns
 };
 
-static_assert(sizeof(pawn_entry_t) == 64, "the pool allocates 64-byte pawn entries, one cache line each");
+static_assert(sizeof(pawn_entry_t) == 80, "the pool allocates 80-byte pawn entries");
 
 inline constexpr int PAWN_CACHE_SIZE = 32768;
 inline constexpr int PAWN_CACHE_MASK = PAWN_CACHE_SIZE - 1;

@@ -17,7 +17,7 @@
 struct pawn_entry_t;
 struct root_move_t;
 
-inline constexpr uint64_t PAWN_CACHE_BYTES = 2097152;
+inline constexpr uint64_t PAWN_CACHE_BYTES = 2621440;
 
 // Cache-line aligned, so that one worker's counters and the next worker's board,
 // written by two threads at every node, never share a line.

@@ -67,6 +67,7 @@ TEST(PawnStructure, AttackSetsAndSpans)
     pawn_entry_t entry{};
     pawn_entry_fill(&entry, 1, squares({SQ_A2, SQ_C2, SQ_H4}), squares({SQ_D7}));
     EXPECT_EQ(entry.pawnAttacks[WHITE], squares({SQ_B3, SQ_B3, SQ_D3, SQ_G5}));
+    EXPECT_EQ(entry.pawnAttacks2[WHITE], squares({SQ_B3}));
     EXPECT_EQ(entry.pawnAttacks[BLACK], squares({SQ_C6, SQ_E6}));
     // Adjacent files strictly ahead, no wrap from the h-file to the a-file.
     const bitboard_t bFile = FILE_A_BB << FILE_B;
