@@ -7,20 +7,22 @@
 #
 #   bench/compare-speed.sh [--rounds 5] [--starts 30] [--ethereal PATH] [--build DIR]
 #
-# It builds nothing: the programs are those of `make engine` or `make run`
-# (build/release, or DIR). --starts 0 leaves the start-up times out. The
-# machine should be otherwise quiet; the rounds interleave the programs so
-# that a change of load touches all of them alike.
+# It builds nothing: the programs are those of `make run` or `make pgo`
+# (build/pgo), else those of `make engine` (build/release), or those in
+# DIR. --starts 0 leaves the start-up times out. The machine should be
+# otherwise quiet; the rounds interleave the programs so that a change of
+# load touches all of them alike.
 set -euo pipefail
 # A point for the decimals of the shell clock, awk and sort alike.
 export LC_ALL=C
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 rounds=5
 starts=30
-build="$root/build/release"
+build="$root/build/pgo"
+[ -x "$build/zelvo-popcnt" ] && [ -x "$build/zelvo-generic" ] || build="$root/build/release"
 ethereal="$(command -v ethereal-chess || true)"
 [ -n "$ethereal" ] || [ ! -x /usr/games/ethereal-chess ] || ethereal=/usr/games/ethereal-chess
 
