@@ -209,30 +209,83 @@ static void magic_layout(bitboard_t *table, magic_t *magics, const int16_t *dire
     m->moves = sq == 0 ? table : magics[sq - 1].moves + (size_t(1) << (64 - magics[sq - 1].shift));
 }
 
+// The subsets of a line's mask (in the order of the carry-rippler walk) and
+// the attack along the line of each, found from the rays of its falling and
+// rising direction: past the first blocker a ray goes on as the blocker's own
+// ray, so the attack is the ray less the blocker's. With no blocker the
+// nearest square comes out as a1 (falling) or h8 (rising), whose rays that way
+// are empty.
+struct line_subsets_t {
+    int count;
+    bitboard_t occupancy[64];
+    bitboard_t attack[64];
+};
+
+static void line_subsets(line_subsets_t *line, bitboard_t mask, const bitboard_t *falling_ray,
+                         const bitboard_t *rising_ray, square_t sq)
+{
+    const bitboard_t down = falling_ray[sq], up = rising_ray[sq];
+    line->count = 0;
+    bitboard_t b = 0;
+    do {
+        const square_t below = square_t(63 - __builtin_clzll((down & b) | square_bb(SQ_A1)));
+        const square_t above = bb_first_sq((up & b) | square_bb(SQ_H8));
+        line->occupancy[line->count] = b;
+        line->attack[line->count] = (down ^ falling_ray[below]) | (up ^ rising_ray[above]);
+        ++line->count;
+        b = (b - mask) & mask;
+    } while (b);
+}
+
 // Fills one slider kind from known factors. Returns false, leaving the
 // records to be rebuilt, if a factor fails to place every subset.
 static bool magic_fill(bitboard_t *table, magic_t *magics, const int16_t *directions, const uint64_t *factors)
 {
-    static bool filled[4096];
+    // Directions 0 and 3 make one line through the square, 1 and 2 the other.
+    static_assert(
+        rookDirections[0] == -rookDirections[3] && rookDirections[1] == -rookDirections[2] &&
+            rookDirections[0] < 0 && rookDirections[1] < 0 && bishopDirections[0] == -bishopDirections[3] &&
+            bishopDirections[1] == -bishopDirections[2] && bishopDirections[0] < 0 && bishopDirections[1] < 0,
+        "two falling directions, then the rising ones in the opposite order");
+
+    // The ray of each direction from each square to the edge.
+    bitboard_t rays[4][SQUARE_NB];
+    for (int i = 0; i < 4; ++i) {
+        const int16_t one[4] = {directions[i], directions[i], directions[i], directions[i]};
+        for (square_t sq = 0; sq < SQUARE_NB; ++sq) rays[i][sq] = sliding_attack(one, sq, 0);
+    }
+
+    uint8_t written[4096] = {};
+    line_subsets_t first, second;
 
     for (square_t sq = 0; sq < SQUARE_NB; ++sq) {
         magic_t *m = &magics[sq];
         magic_layout(table, magics, directions, sq);
         m->magic = factors[sq];
 
-        const size_t size = size_t(1) << (64 - m->shift);
-        for (size_t i = 0; i < size; ++i) filled[i] = false;
+        // An occupancy is a subset of one line's mask joined with a subset of
+        // the other's, and its attack the union of theirs. The two masks share
+        // no bit, so the product with the factor is the sum of the products.
+        line_subsets(&first, m->mask & (rays[0][sq] | rays[3][sq]), rays[0], rays[3], sq);
+        line_subsets(&second, m->mask & (rays[1][sq] | rays[2][sq]), rays[1], rays[2], sq);
+        for (int j = 0; j < second.count; ++j) second.occupancy[j] *= m->magic;
 
-        bitboard_t b = 0;
-        do {
-            const bitboard_t attack = sliding_attack(directions, sq, b);
-            const uint32_t slot = uint32_t((b * m->magic) >> m->shift);
+        // A slot already written for this square must hold the same set. The
+        // marks keep the table itself from being read before it is written,
+        // which would map each of its pages twice.
+        const uint8_t mark = uint8_t(sq + 1);
+        for (int i = 0; i < first.count; ++i) {
+            const uint64_t product = first.occupancy[i] * m->magic;
+            const bitboard_t attack = first.attack[i];
+            for (int j = 0; j < second.count; ++j) {
+                const uint32_t index = uint32_t((product + second.occupancy[j]) >> m->shift);
+                const bitboard_t both = attack | second.attack[j];
 
-            if (filled[slot] && m->moves[slot] != attack) return false;
-            filled[slot] = true;
-            m->moves[slot] = attack;
-            b = (b - m->mask) & m->mask;
-        } while (b);
+                if (written[index] == mark && m->moves[index] != both) return false;
+                written[index] = mark;
+                m->moves[index] = both;
+            }
+        }
     }
     return true;
 }

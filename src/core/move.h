@@ -4,6 +4,7 @@
 
 #include "core/board.h"
 #include "core/psq.h"
+#include "core/zobrist.h"
 
 // ---------------------------------------------------------------- piece primitives
 // The mailbox entry of s is left alone: callers clear it only where it matters.
@@ -49,6 +50,22 @@ constexpr square_t castling_king_dest(color_t c, bool king_side) { return (c * 5
 constexpr square_t castling_rook_dest(color_t c, bool king_side) { return (c * 56) ^ (king_side ? 5 : 3); }
 
 // ---------------------------------------------------------------- moves
+// The key after a quiet move or a capture, cheap enough to prefetch the
+// child's table cluster long before the move is made. Castlings, en passant,
+// promotions and double steps may come out wrong, which only wastes a prefetch.
+inline hashkey_t key_after(const board_t *board, move_t move)
+{
+    const square_t from = from_sq(move);
+    const square_t to = to_sq(move);
+    const piece_t piece = board->mailbox[from];
+    const boardstack_t *st = board->stack;
+    hashkey_t key = st->board_key ^ ZobristBlackToMove ^ ZobristPsq[piece][from] ^ ZobristPsq[piece][to] ^
+                    ZobristPsq[board->mailbox[to]][to];
+
+    if (st->ep_square != SQ_NONE) key ^= ZobristEnPassant[file_of(st->ep_square)];
+    return key ^ ZobristCastling[st->castlings & (board->castling_mask[from] | board->castling_mask[to])];
+}
+
 // Plays move into the caller's record next. gives_check must be
 // move_gives_check(board, move) taken before the move.
 void do_move_gc(board_t *board, move_t move, boardstack_t *next, bool gives_check);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #ifdef _WIN32
@@ -20,6 +21,34 @@
 #include <sys/syscall.h>
 #endif
 #endif
+
+// calloc knows when its memory is fresh from the system and then leaves it
+// as it comes (glibc does so for big blocks), so only the alignment is added
+// here: the block starts a little into the zeroed allocation, with the start
+// of the allocation stored just before it.
+void *platform_zeroed_alloc(size_t alignment, size_t bytes)
+{
+    if (alignment < alignof(void *)) alignment = alignof(void *);
+    const size_t header = alignment + sizeof(void *);
+    if (bytes > SIZE_MAX - header) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    char *raw = static_cast<char *>(calloc(1, bytes + header));
+    if (raw == nullptr) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    const uintptr_t start = (uintptr_t(raw) + sizeof(void *) + alignment - 1) & ~uintptr_t(alignment - 1);
+    void **block = reinterpret_cast<void **>(start);
+    block[-1] = raw;
+    return block;
+}
+
+void platform_zeroed_free(void *memory)
+{
+    if (memory != nullptr) free(static_cast<void **>(memory)[-1]);
+}
 
 #ifdef _WIN32
 
@@ -41,7 +70,7 @@ void *platform_large_alloc(size_t bytes)
     return memory;
 }
 
-void platform_large_free(void *memory)
+void platform_large_free(void *memory, size_t)
 {
     if (memory != nullptr) VirtualFree(memory, 0, MEM_RELEASE);
 }
@@ -94,20 +123,42 @@ void *platform_aligned_alloc(size_t alignment, size_t bytes)
 
 void platform_aligned_free(void *memory) { free(memory); }
 
+// Whole 2 MiB pages that the kernel may back with huge pages: every probe
+// lands on a random cache line, and 4 KiB pages would add a TLB miss to most.
+static constexpr size_t HugePage = 2 << 20;
+
+static size_t huge_pages_for(size_t bytes) { return (bytes + HugePage - 1) / HugePage * HugePage; }
+
 void *platform_large_alloc(size_t bytes)
 {
-    // Whole 2 MiB pages that the kernel may back with huge pages: every probe
-    // lands on a random cache line, and 4 KiB pages would add a TLB miss to most.
-    const size_t huge = 2 << 20;
-    const size_t rounded = (bytes + huge - 1) / huge * huge;
-    void *memory = aligned_alloc(huge, rounded);
+    const size_t rounded = huge_pages_for(bytes);
+    if (rounded < bytes || rounded > SIZE_MAX - HugePage) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+
+    // Mapped one huge page longer than needed, then cut to an aligned start.
+    void *mapped =
+        mmap(nullptr, rounded + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    char *const raw = static_cast<char *>(mapped);
+    const size_t head = (HugePage - uintptr_t(raw) % HugePage) % HugePage;
+    char *const start = raw + head;
+    if (head != 0) munmap(raw, head);
+    munmap(start + rounded, HugePage - head);
 #ifdef MADV_HUGEPAGE
-    if (memory != nullptr) madvise(memory, rounded, MADV_HUGEPAGE);
+    madvise(start, rounded, MADV_HUGEPAGE);
 #endif
-    return memory;
+    return start;
 }
 
-void platform_large_free(void *memory) { free(memory); }
+void platform_large_free(void *memory, size_t bytes)
+{
+    if (memory != nullptr) munmap(memory, huge_pages_for(bytes));
+}
 
 ssize_t platform_read_line(char **line, size_t *capacity, FILE *stream)
 {

@@ -14,11 +14,19 @@
 void *platform_aligned_alloc(size_t alignment, size_t bytes);
 void platform_aligned_free(void *memory);
 
-// A big table read at random places (the transposition table): page-aligned,
-// on Linux in whole 2 MiB pages marked for huge pages. Null (errno ENOMEM) when
-// it cannot be had. Give it back with platform_large_free.
+// Zero-filled memory aligned to alignment (a power of two), which callers may
+// use as it comes instead of clearing it; null (errno ENOMEM) when it cannot be
+// had. Big blocks come fresh from the system, whose pages are zero and cost
+// nothing until first touched. Give it back with platform_zeroed_free.
+void *platform_zeroed_alloc(size_t alignment, size_t bytes);
+void platform_zeroed_free(void *memory);
+
+// A big table read at random places (the transposition table), zero-filled
+// and page-aligned, straight from the system: on Linux in whole 2 MiB pages
+// marked for huge pages. Null (errno ENOMEM) when it cannot be had. Give it
+// back with platform_large_free and the same size.
 void *platform_large_alloc(size_t bytes);
-void platform_large_free(void *memory);
+void platform_large_free(void *memory, size_t bytes);
 
 // getline: the next line of stream, line feed included, into a buffer that
 // grows as needed; its length, or -1 at the end of input or on an error (errno

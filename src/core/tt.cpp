@@ -5,12 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/platform.h"
 
 transposition_t TT = {0, nullptr, 0};
-
-static constexpr tt_entry_t EmptyEntry = {{0}, {score_t(NO_SCORE)}, {score_t(NO_SCORE)}, {0}, {0}, {0}};
 
 [[noreturn]] static void tt_fatal(const char *message, int error)
 {
@@ -85,11 +84,11 @@ int tt_hashfull(void)
 
 void tt_new_search(void) { TT.generation = uint8_t(TT.generation + 4); }
 
-// A fresh table of mbsize MiB in place of the current one; false, with no
-// table at all, when the memory cannot be had.
+// A fresh, empty table of mbsize MiB in place of the current one; false, with
+// no table at all, when the memory cannot be had.
 static bool tt_allocate(uint64_t mbsize)
 {
-    platform_large_free(TT.table);
+    platform_large_free(TT.table, TT.cluster_count * sizeof(tt_cluster_t));
 
     const uint64_t bytes = mbsize << 20;
 
@@ -102,19 +101,15 @@ static bool tt_allocate(uint64_t mbsize)
     return true;
 }
 
-void tt_resize(uint64_t mbsize, int clear_threads)
+void tt_resize(uint64_t mbsize)
 {
     if (!tt_allocate(mbsize)) tt_fatal("Failed to allocate hashtable", errno);
-    tt_bzero(uint64_t(clear_threads));
 }
 
-uint64_t tt_resize_within(uint64_t mbsize, int clear_threads)
+uint64_t tt_resize_within(uint64_t mbsize)
 {
     for (uint64_t size = mbsize; size >= 1; size /= 2)
-        if (tt_allocate(size)) {
-            tt_bzero(uint64_t(clear_threads));
-            return size;
-        }
+        if (tt_allocate(size)) return size;
     tt_fatal("Failed to allocate hashtable", ENOMEM);
 }
 
@@ -122,8 +117,9 @@ void *tt_bzero_thread(void *slice_ptr)
 {
     const tt_slice_t *slice = static_cast<const tt_slice_t *>(slice_ptr);
 
-    for (uint64_t c = slice->begin; c < slice->end; ++c)
-        for (tt_entry_t &entry : TT.table[c].entry) entry = EmptyEntry;
+    // No search runs while the table is cleared.
+    memset(static_cast<void *>(TT.table + slice->begin), 0,
+           (slice->end - slice->begin) * sizeof(tt_cluster_t));
 
     return nullptr;
 }

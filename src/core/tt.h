@@ -33,6 +33,9 @@ enum : uint8_t { NO_BOUND = 0, UPPER_BOUND = 1, LOWER_BOUND = 2, EXACT_BOUND = 3
 //  byte  12     depth     remaining depth of the score
 //  byte  13     genbound  generation (bits 2-7) | bound (bits 0-1)
 //  bytes 14-15  bestmove  best move or refutation, 0 when none
+// An empty entry is all zero bytes, so that fresh zeroed memory is an empty
+// table. Only the key, depth and genbound of an entry that was not found are
+// ever read; its score and eval are written before its key can match.
 struct tt_entry_t {
     tt_field_t<uint64_t> key;
     tt_field_t<score_t> score;
@@ -93,16 +96,17 @@ int tt_hashfull(void);
 
 void tt_new_search(void);
 
-// Reallocates the table to the given size and clears it with clear_threads
-// threads (the Threads option; 1 at start-up). Fatal when memory is short.
-void tt_resize(uint64_t mbsize, int clear_threads = 1);
+// Reallocates the table to the given size, empty: the new memory comes zeroed
+// and needs no clearing. Fatal when memory is short.
+void tt_resize(uint64_t mbsize);
 // The same while playing, where running short of memory must not end the game:
-// the largest table of mbsize halved as often as needed that can be had, cleared.
+// the largest table of mbsize halved as often as needed that can be had, empty.
 // Returns its size in MiB.
-uint64_t tt_resize_within(uint64_t mbsize, int clear_threads);
+uint64_t tt_resize_within(uint64_t mbsize);
 
-// Clears every entry, spreading the work over thread_count threads; the share
-// of a thread that cannot be started is cleared by the caller.
+// Clears every entry of the table in use, spreading the work over
+// thread_count threads; the share of a thread that cannot be started is
+// cleared by the caller.
 void tt_bzero(uint64_t thread_count);
 
 // One clearing thread's share: clusters begin .. end - 1.

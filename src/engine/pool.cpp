@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "core/output.h"
 #include "core/platform.h"
@@ -73,29 +72,30 @@ static void stop_helper_threads(void)
 static void release_workers(void)
 {
     stop_helper_threads();
-    for (int i = 0; i < WPool.size; ++i) platform_aligned_free(WPool.workers[i].pawn_cache);
-    delete[] WPool.workers;
+    for (int i = 0; i < WPool.size; ++i) platform_zeroed_free(WPool.workers[i].pawn_cache);
+    platform_zeroed_free(WPool.workers);
     WPool.workers = nullptr;
     WPool.size = 0;
 }
 
 // The worker array, or a smaller one when memory runs short (never fewer than
-// one worker, without which nothing can be searched).
+// one worker, without which nothing can be searched). Workers are plain
+// records, and zeroed memory holds them with empty histories.
 static int allocate_workers(int n)
 {
     for (;;) {
-        WPool.workers = new (std::nothrow) worker_t[n];
+        WPool.workers =
+            static_cast<worker_t *>(platform_zeroed_alloc(alignof(worker_t), sizeof(worker_t) * size_t(n)));
         if (WPool.workers != nullptr) return n;
         if (n == 1) fatal_error("Unable to allocate worker pool");
         n = (n + 1) / 2;
     }
 }
 
-int wpool_init(int n)
+// Gives the first n workers of the array their pawn caches and fields; returns
+// how many got a cache before memory ran out.
+static int make_workers(int n)
 {
-    release_workers();
-
-    n = allocate_workers(n);
     int made = 0;
     for (; made < n; ++made) {
         worker_t *worker = &WPool.workers[made];
@@ -105,11 +105,29 @@ int wpool_init(int n)
         worker->root_moves = nullptr;
         worker->root_count = 0;
         worker->search_id = HelperSearchId;
-        worker->pawn_cache = static_cast<pawn_entry_t *>(platform_aligned_alloc(64, PAWN_CACHE_BYTES));
-        if (worker->pawn_cache == nullptr) {
-            if (made == 0) fatal_error("Unable to allocate pawn table");
-            break;
-        }
+        worker->pawn_cache = static_cast<pawn_entry_t *>(platform_zeroed_alloc(64, PAWN_CACHE_BYTES));
+        if (worker->pawn_cache == nullptr) break;
+    }
+    return made;
+}
+
+int wpool_init(int n)
+{
+    release_workers();
+
+    // When the pawn caches run short, the array is made again, for half as
+    // many workers or for those that got a cache if they are more: its unused
+    // slots would take the room of the caches and of the threads.
+    int made;
+    for (;;) {
+        n = allocate_workers(n);
+        made = make_workers(n);
+        if (made == n) break;
+        for (int i = 0; i < made; ++i) platform_zeroed_free(WPool.workers[i].pawn_cache);
+        platform_zeroed_free(WPool.workers);
+        WPool.workers = nullptr;
+        if (n == 1) fatal_error("Unable to allocate pawn table");
+        n = std::max(made, (n + 1) / 2);
     }
     WPool.size = made;
 
@@ -117,13 +135,13 @@ int wpool_init(int n)
         worker_t *worker = &WPool.workers[i];
         if (pthread_create(&worker->thread, &WorkerSettings, helper_loop, worker) != 0) {
             // The workers without a thread are given back.
-            for (int j = i; j < WPool.size; ++j) platform_aligned_free(WPool.workers[j].pawn_cache);
+            for (int j = i; j < WPool.size; ++j) platform_zeroed_free(WPool.workers[j].pawn_cache);
             WPool.size = i;
             break;
         }
     }
 
-    wpool_reset();
+    // Fresh zeroed memory: the histories and pawn caches start empty.
     return WPool.size;
 }
 

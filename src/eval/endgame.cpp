@@ -11,6 +11,7 @@
 #include "eval/pawns.h"
 
 endgame_entry_t EndgameTable[ENDGAME_TABLE_SIZE];
+int EndgameMaxMaterial;
 
 namespace {
 
@@ -122,6 +123,8 @@ void add_colored_entry(color_t winningColor, const char *whitePieces, const char
     }
     entry->key = key;
     entry->evaluator = evaluator;
+    if (stack.material[WHITE] + stack.material[BLACK] > EndgameMaxMaterial)
+        EndgameMaxMaterial = stack.material[WHITE] + stack.material[BLACK];
     entry->winningColor = winningColor;
 }
 
@@ -139,6 +142,7 @@ void add_endgame_entry(const char *name, endgame_evaluator_t evaluator)
 void init_endgame_table(void)
 {
     memset(EndgameTable, 0, sizeof(EndgameTable));
+    EndgameMaxMaterial = 0;
 
     add_colored_entry(WHITE, "K", "K", eval_draw);
     add_endgame_entry("KPvK", eval_kpk);

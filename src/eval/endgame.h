@@ -19,6 +19,8 @@ struct endgame_entry_t {
 inline constexpr int ENDGAME_TABLE_SIZE = 2048;
 
 extern endgame_entry_t EndgameTable[ENDGAME_TABLE_SIZE];
+// The most non-pawn material of both sides together in any registered ending.
+extern int EndgameMaxMaterial;
 
 // Needs the attack tables, the keys, the FEN reader and the KPK bitbase.
 void init_endgame_table(void);
@@ -29,6 +31,8 @@ void add_colored_entry(color_t winningColor, const char *whitePieces, const char
 // The registered entry for the position's material, or nullptr.
 inline const endgame_entry_t *endgame_probe(const board_t *board)
 {
+    // Richer material has no entry: most positions never touch the table.
+    if (board->stack->material[WHITE] + board->stack->material[BLACK] > EndgameMaxMaterial) return nullptr;
     const hashkey_t key = board->stack->material_key;
     const endgame_entry_t *entry = &EndgameTable[key & (ENDGAME_TABLE_SIZE - 1)];
     return entry->key == key && entry->evaluator ? entry : nullptr;

@@ -45,8 +45,7 @@ template <bool Trace> score_t evaluate_impl(const board_t *board, evaltrace_t *t
                                      (st->castlings & BLACK_CASTLING) ? CastlingBonus : 0};
     total += castling[WHITE] - castling[BLACK];
 
-    evalinfo_init(board, &info);
-    const pawn_entry_t *pe = pawn_probe(board);
+    const pawn_entry_t *pe = evalinfo_init(board, &info);
     total += pe->value;
 
     // Every term is computed for White and then for Black, in this order.
@@ -74,8 +73,10 @@ template <bool Trace> score_t evaluate_impl(const board_t *board, evaltrace_t *t
     const int eg = endgame_score(total);
     const int factor = scale_factor(board, score_t(eg));
     const int scaled_eg = eg * factor / 128;
-    const int phase = popcount(board->piecetype_bb[KNIGHT] | board->piecetype_bb[BISHOP]) +
-                      2 * popcount(board->piecetype_bb[ROOK]) + 4 * popcount(board->piecetype_bb[QUEEN]);
+    const int *count = board->piece_count;
+    const int phase = count[WHITE_KNIGHT] + count[BLACK_KNIGHT] + count[WHITE_BISHOP] + count[BLACK_BISHOP] +
+                      2 * (count[WHITE_ROOK] + count[BLACK_ROOK]) +
+                      4 * (count[WHITE_QUEEN] + count[BLACK_QUEEN]);
     const int value = phase >= 24 ? mg : mg * phase / 24 + scaled_eg * (24 - phase) / 24;
 
     if constexpr (Trace) {
@@ -97,7 +98,7 @@ template <bool Trace> score_t evaluate_impl(const board_t *board, evaltrace_t *t
 
 } // namespace
 
-void evalinfo_init(const board_t *board, evalinfo_t *info)
+const pawn_entry_t *evalinfo_init(const board_t *board, evalinfo_t *info)
 {
     const bitboard_t occupancy = occupancy_bb(board);
     const bitboard_t white_pawns = piece_bb(board, WHITE, PAWN);
@@ -129,9 +130,10 @@ void evalinfo_init(const board_t *board, evalinfo_t *info)
     info->mobilityArea[WHITE] = ~(white_stuck | black_pawn_attacks | square_bb(white_king));
     info->mobilityArea[BLACK] = ~(black_stuck | white_pawn_attacks | square_bb(black_king));
 
-    const int blocked = popcount(white_pawns & shift_down(black_pawns | black_pawn_attacks)) +
-                        popcount(black_pawns & shift_up(white_pawns | white_pawn_attacks));
-    info->closedness = blocked / 2 < 4 ? blocked / 2 : 4;
+    // Closedness depends on the pawns alone and comes with their cache entry.
+    const pawn_entry_t *pe = pawn_probe(board);
+    info->closedness = pe->closedness;
+    return pe;
 }
 
 int scale_factor(const board_t *board, score_t eg)
@@ -155,7 +157,7 @@ int scale_factor(const board_t *board, score_t eg)
         (PseudoMoves[KING][get_king_square(board, weak)] & piece_bb(board, weak, PAWN)))
         return 64;
 
-    const int factor = 96 + 8 * popcount(strong_pawns);
+    const int factor = 96 + 8 * board->piece_count[create_piece(strong, PAWN)];
     return factor < 128 ? factor : 128;
 }
 

@@ -9,6 +9,20 @@ struct board_t;
 // The term functions are inlined into the driver, which calls each with a constant colour.
 #define ZELVO_EVAL_INLINE inline __attribute__((always_inline))
 
+// The bit count of a set that usually holds none or a few squares (checks,
+// threats, hits on the king zone). Without the processor's instruction,
+// clearing one bit at a time beats the parallel count on such sets.
+constexpr int popcount_sparse(bitboard_t b)
+{
+#if defined(ZELVO_USE_POPCNT)
+    return popcount(b);
+#else
+    int n = 0;
+    for (; b; b &= b - 1) ++n;
+    return n;
+#endif
+}
+
 struct evalinfo_t {
     bitboard_t zone[2];
     bitboard_t mobilityArea[2];

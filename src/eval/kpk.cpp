@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 
 #include "core/bitboard.h"
@@ -104,6 +103,19 @@ void kpk_solve_pawn_square(kpk_work_t *work, square_t psq)
     }
 }
 
+// Transposes a 64 x 64 bit matrix in place (bit c of row r to bit r of row c)
+// by swapping the off-diagonal blocks of halves, quarters, ... at once.
+void transpose_bits(bitboard_t rows[SQUARE_NB])
+{
+    bitboard_t mask = 0x00000000FFFFFFFFull;
+    for (int width = 32; width != 0; width >>= 1, mask ^= mask << width)
+        for (int k = 0; k < SQUARE_NB; k = ((k | width) + 1) & ~width) {
+            const bitboard_t t = ((rows[k] >> width) ^ rows[k | width]) & mask;
+            rows[k | width] ^= t;
+            rows[k] ^= t << width;
+        }
+}
+
 } // namespace
 
 void init_kpk_bitbase(void)
@@ -114,22 +126,25 @@ void init_kpk_bitbase(void)
         perror("Unable to initialize KPK bitbase");
         exit(EXIT_FAILURE);
     }
-    memset(KPK_Bitbase, 0, sizeof(KPK_Bitbase));
 
     // A pawn move leads to a higher pawn square, so the ranks are solved downward.
     for (int rank = RANK_7; rank >= RANK_2; --rank)
         for (int file = FILE_A; file <= FILE_D; ++file) kpk_solve_pawn_square(work, create_sq(file, rank));
 
+    // The White king square is the lowest part of the index: the won positions
+    // of one Black king square, side and pawn square are one 64-bit word of
+    // the bitbase, a column of the solved rows. Every word is written.
     for (int rank = RANK_2; rank <= RANK_7; ++rank)
         for (int file = FILE_A; file <= FILE_D; ++file)
-            for (color_t stm : {WHITE, BLACK})
-                for (square_t wk = SQ_A1; wk < SQUARE_NB; ++wk) {
-                    const square_t psq = create_sq(file, rank);
-                    for (bitboard_t b = work->won[stm][psq][wk]; b;) {
-                        const unsigned index = kpk_index(wk, bb_pop_first_sq(&b), stm, psq);
-                        KPK_Bitbase[index >> 3] |= uint8_t(1u << (index & 7));
-                    }
+            for (color_t stm : {WHITE, BLACK}) {
+                const square_t psq = create_sq(file, rank);
+                bitboard_t *rows = work->won[stm][psq];
+                transpose_bits(rows);
+                for (square_t bk = SQ_A1; bk < SQUARE_NB; ++bk) {
+                    uint8_t *word = KPK_Bitbase + (kpk_index(SQ_A1, bk, stm, psq) >> 3);
+                    for (int byte = 0; byte < 8; ++byte) word[byte] = uint8_t(rows[bk] >> (8 * byte));
                 }
+            }
 
     free(work);
 }

@@ -82,6 +82,14 @@ template <color_t Us> void fill_attacks(pawn_entry_t *entry, bitboard_t ours)
     entry->attackSpan[Us] = shift_left(ahead) | shift_right(ahead);
 }
 
+// Half the pawns that cannot advance, blocked by or held under an enemy pawn's attack, capped at 4.
+int closedness(const pawn_entry_t *entry, bitboard_t white_pawns, bitboard_t black_pawns)
+{
+    const int blocked = popcount(white_pawns & shift_down(black_pawns | entry->pawnAttacks[BLACK])) +
+                        popcount(black_pawns & shift_up(white_pawns | entry->pawnAttacks[WHITE]));
+    return blocked / 2 < 4 ? blocked / 2 : 4;
+}
+
 template <color_t Us> scorepair_t evaluate_side(pawn_entry_t *entry, bitboard_t ours, bitboard_t theirs)
 {
     return evaluate_backward<Us>(entry, ours, theirs) + evaluate_connected<Us>(ours) +
@@ -95,12 +103,7 @@ void pawn_entry_fill(pawn_entry_t *entry, hashkey_t key, bitboard_t white_pawns,
     entry->key = key;
     fill_attacks<WHITE>(entry, white_pawns);
     fill_attacks<BLACK>(entry, black_pawns);
+    entry->closedness = closedness(entry, white_pawns, black_pawns);
     entry->value = evaluate_side<WHITE>(entry, white_pawns, black_pawns) -
                    evaluate_side<BLACK>(entry, black_pawns, white_pawns);
-}
-
-pawn_entry_t *pawn_probe(const board_t *board)
-{
-    return pawn_cache_probe(board->pawn_cache, board->stack->pawn_key, piece_bb(board, WHITE, PAWN),
-                            piece_bb(board, BLACK, PAWN));
 }

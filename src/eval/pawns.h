@@ -2,9 +2,8 @@
 // pawn_probe, which finds or rebuilds the entry of a position's pawn key.
 #pragma once
 
+#include "core/board.h"
 #include "core/types.h"
-
-struct board_t;
 
 struct pawn_entry_t {
     hashkey_t key;
@@ -13,6 +12,7 @@ struct pawn_entry_t {
     bitboard_t pawnAttacks2[2];
     bitboard_t passed[2];
     scorepair_t value;
+    int closedness; // 0 (open) to 4 (locked), from the pawns blocked or held by enemy pawns
 };
 
 static_assert(sizeof(pawn_entry_t) == 80, "the pool allocates 80-byte pawn entries");
@@ -34,4 +34,8 @@ inline pawn_entry_t *pawn_cache_probe(pawn_entry_t *cache, hashkey_t key, bitboa
 
 // Entry of the position's pawn structure in the board's pawn cache. Valid
 // until the next probe of that cache that maps to the same slot.
-pawn_entry_t *pawn_probe(const board_t *board);
+inline pawn_entry_t *pawn_probe(const board_t *board)
+{
+    return pawn_cache_probe(board->pawn_cache, board->stack->pawn_key, piece_bb(board, WHITE, PAWN),
+                            piece_bb(board, BLACK, PAWN));
+}

@@ -58,7 +58,7 @@ ZELVO_EVAL_INLINE scorepair_t evaluate_piece_common(const board_t *board, color_
                                                     bitboard_t attacks, evalinfo_t *info,
                                                     const scorepair_t (&mobility)[N], scorepair_t weight)
 {
-    if (board->stack->king_blockers[us] & square_bb(sq)) {
+    if (__builtin_expect((board->stack->king_blockers[us] & square_bb(sq)) != 0, 0)) {
         if constexpr (Type == KNIGHT)
             attacks = 0;
         else
@@ -72,7 +72,7 @@ ZELVO_EVAL_INLINE scorepair_t evaluate_piece_common(const board_t *board, color_
         if (zoneHits) {
             info->zoneAttackers[us] += 1;
             info->zoneWeight[us] += weight;
-            info->zoneHits[us] += popcount(zoneHits);
+            info->zoneHits[us] += popcount_sparse(zoneHits);
         }
     }
     return mobility[popcount(attacks & info->mobilityArea[us])];

@@ -33,16 +33,22 @@ ZELVO_EVAL_INLINE scorepair_t evaluate_threats(const board_t *board, color_t us,
     const bitboard_t minors = piece_bb(board, them, KNIGHT) | piece_bb(board, them, BISHOP);
     bitboard_t rooks = piece_bb(board, them, ROOK);
     bitboard_t queens = piece_bb(board, them, QUEEN);
-    scorepair_t value = popcount(minors & by_pawns) * PawnAttacksMinor;
 
-    value += popcount(rooks & by_pawns) * PawnAttacksRook;
+    // Most positions have no threat at all: skip the counts then.
+    if (!((minors & by_pawns) | (rooks & (by_pawns | by_minors)) |
+          (queens & (by_pawns | by_minors | info->pieceAttacks[us][ROOK]))))
+        return 0;
+
+    scorepair_t value = popcount_sparse(minors & by_pawns) * PawnAttacksMinor;
+
+    value += popcount_sparse(rooks & by_pawns) * PawnAttacksRook;
     rooks &= ~by_pawns;
-    value += popcount(queens & by_pawns) * PawnAttacksQueen;
+    value += popcount_sparse(queens & by_pawns) * PawnAttacksQueen;
     queens &= ~by_pawns;
-    value += popcount(rooks & by_minors) * MinorAttacksRook;
-    value += popcount(queens & by_minors) * MinorAttacksQueen;
+    value += popcount_sparse(rooks & by_minors) * MinorAttacksRook;
+    value += popcount_sparse(queens & by_minors) * MinorAttacksQueen;
     queens &= ~by_minors;
-    value += popcount(queens & info->pieceAttacks[us][ROOK]) * RookAttacksQueen;
+    value += popcount_sparse(queens & info->pieceAttacks[us][ROOK]) * RookAttacksQueen;
     return value;
 }
 
@@ -66,12 +72,12 @@ ZELVO_EVAL_INLINE scorepair_t evaluate_safety(const board_t *board, color_t us, 
     const bitboard_t queen_checks = bishop_checks | rook_checks;
 
     scorepair_t sum = info->zoneWeight[us] + info->zoneHits[us] * AttackWeight +
-                      popcount(weak & info->zone[us]) * WeakKingZone + SafetyOffset;
+                      popcount_sparse(weak & info->zone[us]) * WeakKingZone + SafetyOffset;
     if (!has_queen) sum += QueenlessAttack;
-    sum += popcount(knight_checks & info->pieceAttacks[us][KNIGHT] & safe) * SafeKnightCheck;
-    sum += popcount(bishop_checks & info->pieceAttacks[us][BISHOP] & safe) * SafeBishopCheck;
-    sum += popcount(rook_checks & info->pieceAttacks[us][ROOK] & safe) * SafeRookCheck;
-    sum += popcount(queen_checks & info->pieceAttacks[us][QUEEN] & safe) * SafeQueenCheck;
+    sum += popcount_sparse(knight_checks & info->pieceAttacks[us][KNIGHT] & safe) * SafeKnightCheck;
+    sum += popcount_sparse(bishop_checks & info->pieceAttacks[us][BISHOP] & safe) * SafeBishopCheck;
+    sum += popcount_sparse(rook_checks & info->pieceAttacks[us][ROOK] & safe) * SafeRookCheck;
+    sum += popcount_sparse(queen_checks & info->pieceAttacks[us][QUEEN] & safe) * SafeQueenCheck;
 
     // Only positions with many promoted pieces reach the limit; beyond it the
     // square would overflow the midgame half of the running score.

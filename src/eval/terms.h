@@ -11,5 +11,6 @@
 
 struct board_t;
 
-// Pawn and king attacks, king zones, mobility areas and closedness of the position.
-void evalinfo_init(const board_t *board, evalinfo_t *info);
+// Pawn and king attacks, king zones, mobility areas and closedness of the
+// position; returns the pawn cache entry it read, which the terms share.
+const pawn_entry_t *evalinfo_init(const board_t *board, evalinfo_t *info);

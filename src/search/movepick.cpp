@@ -1,8 +1,10 @@
 // The staged move picker: lazy generation, history scores and selection.
 #include "search/movepick.h"
 
+#include "core/move.h"
 #include "core/movegen.h"
 #include "core/see.h"
+#include "core/tt.h"
 
 void movepick_init(movepick_t *mp, bool in_qsearch, const board_t *board, worker_t *worker, move_t tt_move,
                    searchstack_t *ss)
@@ -45,6 +47,9 @@ static void score_captures(movepick_t *mp)
         const int history = mp->worker->capture_history[moved_piece(board, move)][to_sq(move)][captured];
 
         slot->score = score_t(MVV_LVA[captured] + history / 2);
+        // Captures are few and most of them get searched: their children's
+        // clusters are on their way while the best one is picked and tested.
+        tt_prefetch(key_after(board, move));
     }
 }
 
@@ -59,10 +64,25 @@ static int quiet_score(const movepick_t *mp, move_t move)
     return score;
 }
 
+// A missing continuation row reads as a row of zeros, so that the loop over
+// the moves tests nothing but its end.
+static const piece_history_t ZeroHistory = {};
+
 static void score_quiets(movepick_t *mp)
 {
-    for (extmove_t *slot = mp->current; slot < mp->end; ++slot)
-        slot->score = score_t(quiet_score(mp, slot->move));
+    const board_t *board = mp->board;
+    const int16_t *butterfly = mp->worker->butterfly_history[board->side_to_move];
+    const piece_history_t &prev = mp->prev_history != nullptr ? *mp->prev_history : ZeroHistory;
+    const piece_history_t &prev2 = mp->prev2_history != nullptr ? *mp->prev2_history : ZeroHistory;
+    extmove_t *const end = mp->end;
+
+    for (extmove_t *slot = mp->current; slot < end; ++slot) {
+        const move_t move = slot->move;
+        const piece_t piece = moved_piece(board, move);
+        const square_t to = to_sq(move);
+
+        slot->score = score_t(butterfly[move & 4095] / 4 + prev[piece][to] / 2 + prev2[piece][to] / 2);
+    }
 }
 
 // Every noisy evasion goes before every quiet one: biggest victim first, then smallest attacker.

@@ -53,17 +53,26 @@ void movepick_init(movepick_t *mp, bool in_qsearch, const board_t *board, worker
 move_t movepick_next_move(movepick_t *mp, bool skip_quiets);
 
 // One selection-sort step: brings the best-scored slot of current .. end - 1 to
-// current (ties to the slot nearest current) and returns its move.
+// current (ties to the slot nearest current) and returns its move. The scan
+// keeps the best so far with conditional moves: a branch on each new best
+// would mispredict about as often as it is taken.
 inline move_t place_top_move(extmove_t *current, extmove_t *end)
 {
-    extmove_t *best = current;
+    const int count = int(end - current);
+    int best = 0;
+    int best_score = current->score;
 
-    for (extmove_t *slot = current + 1; slot < end; ++slot)
-        if (slot->score > best->score) best = slot;
+    for (int i = 1; i < count; ++i) {
+        const int score = current[i].score;
+        const bool better = score > best_score;
 
-    const extmove_t top = *best;
+        best_score = better ? score : best_score;
+        best = better ? i : best;
+    }
 
-    *best = *current;
+    const extmove_t top = current[best];
+
+    current[best] = *current;
     *current = top;
     return top.move;
 }

@@ -110,6 +110,7 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
         if (best > -MATE_FOUND) {
             if (picker.stage == STAGE_BAD_CAPTURES) break;
             if (!move_is_legal(board, move)) continue;
+            tt_prefetch(key_after(board, move));
             ++move_count;
             gives_check = move_gives_check(board, move);
 
@@ -118,6 +119,7 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
                 continue;
         } else {
             if (!move_is_legal(board, move)) continue;
+            tt_prefetch(key_after(board, move));
             ++move_count;
             gives_check = move_gives_check(board, move);
         }

@@ -267,6 +267,8 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
                 continue;
         }
 
+        tt_prefetch(key_after(board, move));
+
         if (root && worker->idx == 0 && chess_clock() - Timeman.start > CurrmoveAfterMs)
             print_currmove(board, depth, move, move_count + worker->pv_line);
 

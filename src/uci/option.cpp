@@ -367,7 +367,7 @@ void on_thread_set(void *data)
 void on_hash_set(void *data)
 {
     int32_t *hash = static_cast<int32_t *>(data);
-    const uint64_t made = tt_resize_within(uint64_t(*hash), Options.threads);
+    const uint64_t made = tt_resize_within(uint64_t(*hash));
     if (made != uint64_t(*hash)) {
         out_printf("info string only %lu of %lu MB could be allocated for Hash\n", (unsigned long)made,
                    (unsigned long)*hash);

@@ -34,7 +34,7 @@ bool engine_startup(void)
 {
     init_tables();
     // Options holds the defaults until the first setoption.
-    tt_resize(uint64_t(Options.hash), 1);
+    tt_resize(uint64_t(Options.hash));
     wpool_init(Options.threads);
     init_reduction_table();
 

@@ -95,9 +95,14 @@ void check_make_unmake(TestPosition &pos, int depth)
         const std::string where =
             std::string(move_to_str(move, pos.board.chess960)) + " in " + board_fen(&pos.board);
         boardstack_t next;
+        const hashkey_t predicted = key_after(&pos.board, move);
 
         do_move_gc(&pos.board, move, &next, move_gives_check(&pos.board, move));
         EXPECT_TRUE(board_is_ok(&pos.board)) << where;
+        // The prefetch key is exact but for special moves and double steps that open en passant.
+        if (move_type(move) == NORMAL_MOVE && next.ep_square == SQ_NONE) {
+            EXPECT_EQ(predicted, next.board_key) << where;
+        }
         EXPECT_EQ(next.prev, before.stack) << where;
 
         TestPosition fresh(pos.fen(), pos.board.chess960);

@@ -46,11 +46,41 @@ TEST_F(TTTest, ClearedTableMissesOnFirstEntry)
         tt_entry_t *entry = tt_probe(key, &found);
         EXPECT_FALSE(found);
         EXPECT_EQ(entry, tt_cluster_at(key)->entry);
-        EXPECT_EQ(entry->score, NO_SCORE);
-        EXPECT_EQ(entry->eval, NO_SCORE);
+        EXPECT_EQ(entry->score, 0);
+        EXPECT_EQ(entry->eval, 0);
         EXPECT_EQ(entry->bestmove, 0);
         EXPECT_EQ(entry->genbound, 4) << "probe refreshes the generation of an empty entry";
     }
+}
+
+// A resize hands out fresh memory that is not cleared again: it must be all
+// zero bytes (the empty entry) however full the old table was, at every size.
+TEST_F(TTTest, ResizedTableIsEmptyWithoutClearing)
+{
+    auto fill = [] {
+        for (uint64_t c = 0; c < TT.cluster_count; ++c)
+            for (tt_entry_t &e : TT.table[c].entry) tt_save(&e, c + 1, 7, 7, 9, EXACT_BOUND, 1234);
+    };
+    auto all_zero = [] {
+        const unsigned char *bytes = reinterpret_cast<const unsigned char *>(TT.table);
+        for (uint64_t i = 0; i < TT.cluster_count * sizeof(tt_cluster_t); ++i)
+            if (bytes[i] != 0) return false;
+        return true;
+    };
+
+    for (uint64_t mb : {1, 3, 2, 2}) {
+        fill();
+        tt_resize(mb);
+        EXPECT_EQ(TT.cluster_count, mb << 14);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(TT.table) % (2 << 20), 0u) << "huge-page aligned";
+        EXPECT_TRUE(all_zero()) << mb << " MiB";
+    }
+    fill();
+    EXPECT_EQ(tt_resize_within(4), 4u);
+    EXPECT_TRUE(all_zero());
+    bool found = true;
+    tt_probe(1, &found);
+    EXPECT_FALSE(found);
 }
 
 TEST_F(TTTest, StoreThenHitAndKeyZeroNeverHits)

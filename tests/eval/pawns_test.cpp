@@ -78,6 +78,44 @@ TEST(PawnStructure, AttackSetsAndSpans)
               ((FILE_A_BB << FILE_C) | (FILE_A_BB << FILE_E)) & 0x0000FFFFFFFFFFFFull);
 }
 
+// e6, attacked by d7 and f7, stops e5 unless White attacks it twice as well.
+TEST(PawnStructure, DoubleAttackedSquareStopsAPasser)
+{
+    struct {
+        bitboard_t white;
+        bool passed;
+    } const cases[] = {
+        {squares({SQ_D5, SQ_E5}), false},
+        {squares({SQ_D5, SQ_E5, SQ_F5}), true},
+    };
+    for (const auto &c : cases) {
+        pawn_entry_t entry{};
+        pawn_entry_fill(&entry, 1, c.white, squares({SQ_D7, SQ_F7}));
+        EXPECT_EQ((entry.passed[WHITE] & square_bb(SQ_E5)) != 0, c.passed);
+    }
+}
+
+// Half the pawns that are blocked or whose stop square an enemy pawn attacks, at most 4.
+TEST(PawnStructure, Closedness)
+{
+    struct {
+        const char *name;
+        bitboard_t white;
+        bitboard_t black;
+        int closedness;
+    } const cases[] = {
+        {"no pawns", 0, 0, 0},
+        {"c4 d4 v c5 d5", squares({SQ_C4, SQ_D4}), squares({SQ_C5, SQ_D5}), 2},
+        {"e4 v d6, each stop square attacked", squares({SQ_E4}), squares({SQ_D6}), 1},
+        {"eight locked files", RANK_4_BB, RANK_5_BB, 4},
+    };
+    for (const auto &c : cases) {
+        pawn_entry_t entry{};
+        pawn_entry_fill(&entry, 1, c.white, c.black);
+        EXPECT_EQ(entry.closedness, c.closedness) << c.name;
+    }
+}
+
 TEST(PawnCache, HitsMissesAndThePawnlessEntry)
 {
     std::vector<pawn_entry_t> cache(PAWN_CACHE_SIZE);

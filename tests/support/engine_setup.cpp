@@ -25,7 +25,7 @@ void engine_setup(void)
     done = true;
 
     init_tables();
-    tt_resize(16, 1);
+    tt_resize(16);
     wpool_init(1);
     init_reduction_table();
     if (!worker_settings_init()) abort();

@@ -10,13 +10,12 @@
 
 namespace {
 
+// An empty entry is all zero bytes.
 bool table_is_empty()
 {
-    for (uint64_t c = 0; c < TT.cluster_count; ++c)
-        for (const tt_entry_t &e : TT.table[c].entry)
-            if (e.key != 0 || e.score != NO_SCORE || e.eval != NO_SCORE || e.depth != 0 || e.genbound != 0 ||
-                e.bestmove != 0)
-                return false;
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(TT.table);
+    for (uint64_t i = 0; i < TT.cluster_count * sizeof(tt_cluster_t); ++i)
+        if (bytes[i] != 0) return false;
     return true;
 }
 
@@ -28,7 +27,7 @@ void fill_table()
 
 TEST(TTClear, ManyThreadsTileTheTable)
 {
-    tt_resize(1, 3);
+    tt_resize(1);
     EXPECT_TRUE(table_is_empty());
     for (uint64_t threads : {1, 2, 7, 16}) {
         fill_table();
@@ -70,7 +69,7 @@ void *hammer(void *arg)
 
 TEST(TTThreads, ConcurrentProbeAndSave)
 {
-    tt_resize(1, 2);
+    tt_resize(1);
     tt_new_search();
     pthread_t threads[4];
     uint64_t seeds[4] = {1, 2, 3, 4};

@@ -1,0 +1,338 @@
+// No allocation while a search runs: this program counts every allocation
+// (operator new, and the malloc family where the C library lets a program
+// replace it) that a searching thread makes between the setup of its search
+// (root moves, the copied state chain) and the release of it, and real
+// searches of every kind must leave the count at zero.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <thread>
+
+#include "engine/engine_thread.h"
+#include "search/worker.h"
+#include "support/engine_setup.h"
+#include "uci/go.h"
+#include "uci/option.h"
+#include "uci/position.h"
+#include "uci/uci.h"
+
+namespace {
+
+// Counting only while armed, and never on the thread that sends the commands.
+std::atomic<bool> Armed{false};
+pthread_t InputThread;
+std::atomic<uint64_t> SearchAllocations{0};
+std::atomic<uint64_t> LastSearchAllocationSize{0};
+std::atomic<uint64_t> AllAllocations{0};
+
+// A worker searches from the moment it points at its root moves until it
+// lets go of them. Helpers are known by their threads; any other thread but
+// the input thread is the engine thread, which runs the main worker.
+bool searching_thread(void)
+{
+    const pthread_t self = pthread_self();
+    if (pthread_equal(self, InputThread)) return false;
+    for (int i = 1; i < WPool.size; ++i)
+        if (pthread_equal(self, WPool.workers[i].thread)) return WPool.workers[i].root_moves != nullptr;
+    return WPool.size > 0 && WPool.workers[0].root_moves != nullptr;
+}
+
+void count_allocation(size_t size)
+{
+    AllAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (!Armed.load(std::memory_order_relaxed) || !searching_thread()) return;
+    SearchAllocations.fetch_add(1, std::memory_order_relaxed);
+    LastSearchAllocationSize.store(size, std::memory_order_relaxed);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- counting allocator
+#if defined(__GLIBC__) && !defined(ZELVO_SANITIZED)
+// glibc lets a program replace malloc and friends; its own allocator stays
+// reachable under these names. (Sanitizers bring allocators of their own, so
+// their builds count operator new alone.)
+extern "C" {
+void *__libc_malloc(size_t size);
+void *__libc_calloc(size_t count, size_t size);
+void *__libc_realloc(void *memory, size_t size);
+void *__libc_memalign(size_t alignment, size_t size);
+void __libc_free(void *memory);
+
+void *malloc(size_t size)
+{
+    count_allocation(size);
+    return __libc_malloc(size);
+}
+
+void *calloc(size_t count, size_t size)
+{
+    count_allocation(count * size);
+    return __libc_calloc(count, size);
+}
+
+void *realloc(void *memory, size_t size)
+{
+    if (size != 0) count_allocation(size);
+    return __libc_realloc(memory, size);
+}
+
+void *aligned_alloc(size_t alignment, size_t size)
+{
+    count_allocation(size);
+    return __libc_memalign(alignment, size);
+}
+
+void *memalign(size_t alignment, size_t size)
+{
+    count_allocation(size);
+    return __libc_memalign(alignment, size);
+}
+
+int posix_memalign(void **memory, size_t alignment, size_t size)
+{
+    count_allocation(size);
+    void *block = __libc_memalign(alignment, size);
+    if (block == nullptr) return ENOMEM;
+    *memory = block;
+    return 0;
+}
+
+void free(void *memory) { __libc_free(memory); }
+}
+#define ZELVO_COUNTS_MALLOC 1
+static void *raw_malloc(size_t size) { return __libc_malloc(size); }
+static void *raw_memalign(size_t alignment, size_t size) { return __libc_memalign(alignment, size); }
+static void raw_free(void *memory) { __libc_free(memory); }
+#else
+static void *raw_malloc(size_t size) { return std::malloc(size); }
+static void *raw_memalign(size_t alignment, size_t size)
+{
+    void *block = nullptr;
+    return posix_memalign(&block, alignment, size) == 0 ? block : nullptr;
+}
+static void raw_free(void *memory) { std::free(memory); }
+#endif
+
+// The replaced operators below hand out and take back blocks of the C
+// library's allocator, so new paired with free is what they mean.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+static void *counted_new(size_t size)
+{
+    count_allocation(size);
+    return raw_malloc(size == 0 ? 1 : size);
+}
+
+static void *counted_new_aligned(size_t size, std::align_val_t alignment)
+{
+    count_allocation(size);
+    const size_t align = size_t(alignment) < sizeof(void *) ? sizeof(void *) : size_t(alignment);
+    return raw_memalign(align, size == 0 ? 1 : size);
+}
+
+void *operator new(size_t size)
+{
+    void *block = counted_new(size);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+void *operator new[](size_t size) { return operator new(size); }
+void *operator new(size_t size, const std::nothrow_t &) noexcept { return counted_new(size); }
+void *operator new[](size_t size, const std::nothrow_t &) noexcept { return counted_new(size); }
+void *operator new(size_t size, std::align_val_t alignment)
+{
+    void *block = counted_new_aligned(size, alignment);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+void *operator new[](size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
+void *operator new(size_t size, std::align_val_t alignment, const std::nothrow_t &) noexcept
+{
+    return counted_new_aligned(size, alignment);
+}
+void *operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t &) noexcept
+{
+    return counted_new_aligned(size, alignment);
+}
+void operator delete(void *memory) noexcept { raw_free(memory); }
+void operator delete[](void *memory) noexcept { raw_free(memory); }
+void operator delete(void *memory, size_t) noexcept { raw_free(memory); }
+void operator delete[](void *memory, size_t) noexcept { raw_free(memory); }
+void operator delete(void *memory, std::align_val_t) noexcept { raw_free(memory); }
+void operator delete[](void *memory, std::align_val_t) noexcept { raw_free(memory); }
+void operator delete(void *memory, size_t, std::align_val_t) noexcept { raw_free(memory); }
+void operator delete[](void *memory, size_t, std::align_val_t) noexcept { raw_free(memory); }
+void operator delete(void *memory, const std::nothrow_t &) noexcept { raw_free(memory); }
+void operator delete[](void *memory, const std::nothrow_t &) noexcept { raw_free(memory); }
+
+// ---------------------------------------------------------------- tests
+namespace {
+
+void reset_options(void)
+{
+    for (const char *option : {" name Threads value 1", " name MultiPV value 1", " name Ponder value false",
+                               " name UCI_LimitStrength value false"})
+        uci_setoption(option);
+}
+
+class SearchAllocTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite()
+    {
+        InputThread = pthread_self();
+        engine_thread_start();
+    }
+
+    void SetUp() override { testing::internal::CaptureStdout(); }
+
+    void TearDown() override
+    {
+        Armed.store(false);
+        wait_search_end();
+        reset_options();
+        uci_position("startpos");
+        testing::internal::GetCapturedStdout();
+    }
+
+    // Counts from the go to the end of the search, which `finish` brings
+    // about (a stop or a ponderhit) or waits for.
+    uint64_t allocations_of(const std::string &go, void (*finish)(void))
+    {
+        SearchAllocations.store(0);
+        Armed.store(true);
+        uci_go(go.c_str());
+        finish();
+        wait_search_end();
+        Armed.store(false);
+        return SearchAllocations.load();
+    }
+
+    std::string output()
+    {
+        std::string text = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        return text;
+    }
+};
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void let_it_end(void) {}
+void stop_soon(void)
+{
+    pause_ms(30);
+    uci_stop(nullptr);
+}
+void ponderhit_soon(void)
+{
+    pause_ms(30);
+    uci_ponderhit(nullptr);
+}
+
+} // namespace
+
+// The counter sees what a searching thread allocates, both through new and
+// (where it is replaced) malloc, and only while armed.
+TEST_F(SearchAllocTest, CounterSeesAllocationsOfASearchingThread)
+{
+    const uint64_t before = AllAllocations.load();
+    std::string *volatile text = new std::string(100, 'x');
+    delete text;
+    EXPECT_GT(AllAllocations.load(), before) << "operator new is not counted";
+
+    // The engine is idle: an ordinary thread stands in for the engine thread
+    // while the main worker pretends to search.
+    root_move_t *const saved = WPool.workers[0].root_moves;
+    WPool.workers[0].root_moves = reinterpret_cast<root_move_t *>(&WPool);
+    uint64_t by_new = 0, by_malloc = 0;
+    Armed.store(true);
+    std::thread([&] {
+        uint64_t start = SearchAllocations.load();
+        int *volatile number = new int(1);
+        by_new = SearchAllocations.load() - start;
+        delete number;
+        start = SearchAllocations.load();
+        void *volatile block = malloc(24);
+        by_malloc = SearchAllocations.load() - start;
+        free(block);
+    }).join();
+    Armed.store(false);
+    WPool.workers[0].root_moves = saved;
+    EXPECT_EQ(by_new, 1u);
+#ifdef ZELVO_COUNTS_MALLOC
+    EXPECT_EQ(by_malloc, 1u);
+#endif
+
+    // Nothing is counted on the input thread.
+    SearchAllocations.store(0);
+    Armed.store(true);
+    int *volatile number = new int(2);
+    delete number;
+    Armed.store(false);
+    EXPECT_EQ(SearchAllocations.load(), 0u);
+}
+
+struct search_case_t {
+    const char *name;
+    const char *options[3];
+    const char *position;
+    const char *go;
+    void (*finish)(void);
+};
+
+TEST_F(SearchAllocTest, SearchesAllocateNothing)
+{
+    const search_case_t cases[] = {
+        {"depth", {}, "startpos", " depth 9", let_it_end},
+        {"nodes", {}, "startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6", " nodes 30000", let_it_end},
+        {"multipv", {" name MultiPV value 3"}, "startpos moves d2d4 g8f6", " depth 7", let_it_end},
+        {"two threads",
+         {" name Threads value 2"},
+         "fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+         " depth 9",
+         let_it_end},
+        {"two threads, clock",
+         {" name Threads value 2", " name MultiPV value 2"},
+         "startpos moves e2e4 c7c5",
+         " wtime 3000 btime 3000 winc 20 binc 20",
+         let_it_end},
+        {"ponder, ponderhit",
+         {" name Ponder value true", " name Threads value 2"},
+         "startpos moves e2e4 e7e5",
+         " ponder wtime 2000 btime 2000",
+         ponderhit_soon},
+        {"infinite, stop", {}, "startpos moves g1f3", " infinite", stop_soon},
+        {"endgame tables", {}, "fen 8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", " depth 14", let_it_end},
+        {"searchmoves",
+         {},
+         "fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1",
+         " depth 6 searchmoves g1f1 h2h3",
+         let_it_end},
+        {"mate", {}, "fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", " mate 1 movetime 5000", let_it_end},
+        {"limited strength",
+         {" name UCI_LimitStrength value true", " name UCI_Elo value 1500"},
+         "startpos",
+         " depth 6",
+         let_it_end},
+    };
+
+    for (const search_case_t &c : cases) {
+        for (const char *option : c.options)
+            if (option != nullptr) uci_setoption(option);
+        uci_ucinewgame(nullptr);
+        uci_position(c.position);
+
+        const uint64_t count = allocations_of(c.go, c.finish);
+        const std::string text = output();
+        EXPECT_EQ(count_lines(text, "bestmove "), 1) << c.name << "\n" << text;
+        EXPECT_EQ(count, 0u) << c.name << ": last allocation of " << LastSearchAllocationSize.load()
+                             << " bytes";
+        reset_options();
+    }
+}
