@@ -53,42 +53,46 @@ static void score_captures(movepick_t *mp)
     }
 }
 
-static int quiet_score(const movepick_t *mp, move_t move)
-{
-    const piece_t piece = moved_piece(mp->board, move);
-    const square_t to = to_sq(move);
-    int score = mp->worker->butterfly_history[piece_color(piece)][move & 4095] / 4;
+// A missing continuation row reads as a row of zeros, so that scoring a move
+// tests nothing.
+static const piece_history_t ZeroHistory = {};
 
-    if (mp->prev_history != nullptr) score += (*mp->prev_history)[piece][to] / 2;
-    if (mp->prev2_history != nullptr) score += (*mp->prev2_history)[piece][to] / 2;
-    return score;
+// The history rows that score the quiet moves of a position.
+struct quiet_rows_t {
+    const int16_t *butterfly;
+    const piece_history_t &prev;
+    const piece_history_t &prev2;
+};
+
+static quiet_rows_t quiet_rows(const movepick_t *mp)
+{
+    return {mp->worker->butterfly_history[mp->board->side_to_move],
+            mp->prev_history != nullptr ? *mp->prev_history : ZeroHistory,
+            mp->prev2_history != nullptr ? *mp->prev2_history : ZeroHistory};
 }
 
-// A missing continuation row reads as a row of zeros, so that the loop over
-// the moves tests nothing but its end.
-static const piece_history_t ZeroHistory = {};
+static int quiet_score(const quiet_rows_t &rows, const board_t *board, move_t move)
+{
+    const piece_t piece = moved_piece(board, move);
+    const square_t to = to_sq(move);
+
+    return rows.butterfly[move & 4095] / 4 + rows.prev[piece][to] / 2 + rows.prev2[piece][to] / 2;
+}
 
 static void score_quiets(movepick_t *mp)
 {
-    const board_t *board = mp->board;
-    const int16_t *butterfly = mp->worker->butterfly_history[board->side_to_move];
-    const piece_history_t &prev = mp->prev_history != nullptr ? *mp->prev_history : ZeroHistory;
-    const piece_history_t &prev2 = mp->prev2_history != nullptr ? *mp->prev2_history : ZeroHistory;
+    const quiet_rows_t rows = quiet_rows(mp);
     extmove_t *const end = mp->end;
 
-    for (extmove_t *slot = mp->current; slot < end; ++slot) {
-        const move_t move = slot->move;
-        const piece_t piece = moved_piece(board, move);
-        const square_t to = to_sq(move);
-
-        slot->score = score_t(butterfly[move & 4095] / 4 + prev[piece][to] / 2 + prev2[piece][to] / 2);
-    }
+    for (extmove_t *slot = mp->current; slot < end; ++slot)
+        slot->score = score_t(quiet_score(rows, mp->board, slot->move));
 }
 
 // Every noisy evasion goes before every quiet one: biggest victim first, then smallest attacker.
 static void score_evasions(movepick_t *mp)
 {
     const board_t *board = mp->board;
+    const quiet_rows_t rows = quiet_rows(mp);
 
     for (extmove_t *slot = mp->current; slot < mp->end; ++slot) {
         const move_t move = slot->move;
@@ -97,7 +101,7 @@ static void score_evasions(movepick_t *mp)
             slot->score = score_t(28672 + 8 * piece_type(piece_on(board, to_sq(move))) -
                                   piece_type(moved_piece(board, move)));
         else
-            slot->score = score_t(quiet_score(mp, move));
+            slot->score = score_t(quiet_score(rows, board, move));
     }
 }
 

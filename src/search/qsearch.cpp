@@ -107,22 +107,18 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
     while ((move = movepick_next_move(&picker, false)) != NO_MOVE) {
         bool gives_check;
 
-        if (best > -MATE_FOUND) {
-            if (picker.stage == STAGE_BAD_CAPTURES) break;
-            if (!move_is_legal(board, move)) continue;
-            tt_prefetch(key_after(board, move));
-            ++move_count;
-            gives_check = move_gives_check(board, move);
+        // Out of check, or once an evasion has been found, bad captures and futile moves are left out.
+        const bool prune = best > -MATE_FOUND;
 
-            if (futility_allowed && !gives_check && move_type(move) == NORMAL_MOVE &&
-                futility_base + PieceScores[EG][board->mailbox[to_sq(move)]] < alpha)
-                continue;
-        } else {
-            if (!move_is_legal(board, move)) continue;
-            tt_prefetch(key_after(board, move));
-            ++move_count;
-            gives_check = move_gives_check(board, move);
-        }
+        if (prune && picker.stage == STAGE_BAD_CAPTURES) break;
+        if (!move_is_legal(board, move)) continue;
+        tt_prefetch(key_after(board, move));
+        ++move_count;
+        gives_check = move_gives_check(board, move);
+
+        if (prune && futility_allowed && !gives_check && move_type(move) == NORMAL_MOVE &&
+            futility_base + PieceScores[EG][board->mailbox[to_sq(move)]] < alpha)
+            continue;
 
         ss->current_move = move;
         ss->piece_history = &worker->continuation_history[board->mailbox[from_sq(move)]][to_sq(move)];
