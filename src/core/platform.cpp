@@ -11,7 +11,6 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <malloc.h>
 #include <windows.h>
 #else
 #include <sys/mman.h>
@@ -51,15 +50,6 @@ void platform_zeroed_free(void *memory)
 }
 
 #ifdef _WIN32
-
-void *platform_aligned_alloc(size_t alignment, size_t bytes)
-{
-    void *memory = _aligned_malloc(bytes, alignment);
-    if (memory == nullptr) errno = ENOMEM;
-    return memory;
-}
-
-void platform_aligned_free(void *memory) { _aligned_free(memory); }
 
 // Committed pages come zeroed and aligned to 64 KiB. Large pages would need a
 // privilege that ordinary accounts lack, so the table uses normal ones.
@@ -114,14 +104,6 @@ void platform_lower_thread_priority(void)
 }
 
 #else
-
-void *platform_aligned_alloc(size_t alignment, size_t bytes)
-{
-    // aligned_alloc wants a whole number of alignments.
-    return aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
-}
-
-void platform_aligned_free(void *memory) { free(memory); }
 
 // Whole 2 MiB pages that the kernel may back with huge pages: every probe
 // lands on a random cache line, and 4 KiB pages would add a TLB miss to most.

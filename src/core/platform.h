@@ -9,11 +9,6 @@
 #include <string_view>
 #include <sys/types.h>
 
-// Memory aligned to alignment (a power of two); null (errno ENOMEM) when it
-// cannot be had. Give it back with platform_aligned_free.
-void *platform_aligned_alloc(size_t alignment, size_t bytes);
-void platform_aligned_free(void *memory);
-
 // Zero-filled memory aligned to alignment (a power of two), which callers may
 // use as it comes instead of clearing it; null (errno ENOMEM) when it cannot be
 // had. Big blocks come fresh from the system, whose pages are zero and cost
