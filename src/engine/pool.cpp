@@ -69,12 +69,18 @@ static void stop_helper_threads(void)
     pthread_mutex_unlock(&EngineMutex);
 }
 
+// Gives back the pawn caches of the first count workers and the worker array.
+static void free_workers(int count)
+{
+    for (int i = 0; i < count; ++i) platform_zeroed_free(WPool.workers[i].pawn_cache);
+    platform_zeroed_free(WPool.workers);
+    WPool.workers = nullptr;
+}
+
 static void release_workers(void)
 {
     stop_helper_threads();
-    for (int i = 0; i < WPool.size; ++i) platform_zeroed_free(WPool.workers[i].pawn_cache);
-    platform_zeroed_free(WPool.workers);
-    WPool.workers = nullptr;
+    free_workers(WPool.size);
     WPool.size = 0;
 }
 
@@ -123,9 +129,7 @@ int wpool_init(int n)
         n = allocate_workers(n);
         made = make_workers(n);
         if (made == n) break;
-        for (int i = 0; i < made; ++i) platform_zeroed_free(WPool.workers[i].pawn_cache);
-        platform_zeroed_free(WPool.workers);
-        WPool.workers = nullptr;
+        free_workers(made);
         if (n == 1) fatal_error("Unable to allocate pawn table");
         n = std::max(made, (n + 1) / 2);
     }
