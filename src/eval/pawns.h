@@ -32,6 +32,16 @@ inline pawn_entry_t *pawn_cache_probe(pawn_entry_t *cache, hashkey_t key, bitboa
     return entry;
 }
 
+// Asks for the cache lines of the position's pawn entry (an entry may straddle
+// two), so that the evaluation of a position just reached finds them loaded.
+inline void pawn_prefetch(const board_t *board)
+{
+    const char *entry =
+        reinterpret_cast<const char *>(board->pawn_cache + (board->stack->pawn_key & PAWN_CACHE_MASK));
+    __builtin_prefetch(entry);
+    __builtin_prefetch(entry + sizeof(pawn_entry_t) - 1);
+}
+
 // Entry of the position's pawn structure in the board's pawn cache. Valid
 // until the next probe of that cache that maps to the same slot.
 inline pawn_entry_t *pawn_probe(const board_t *board)

@@ -11,6 +11,7 @@
 #include "core/psq.h"
 #include "core/tt.h"
 #include "eval/evaluate.h"
+#include "eval/pawns.h"
 #include "search/draw.h"
 #include "search/movepick.h"
 #include "search/timeman.h"
@@ -125,6 +126,7 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
         if (pv_node) pv[0] = NO_MOVE;
 
         do_move_gc(board, move, &stack, gives_check);
+        pawn_prefetch(board);
         assert(board_is_ok(board));
         const int score = -qsearch(board, score_t(-beta), score_t(-alpha), ss + 1, pv_node);
         undo_move(board, move);

@@ -16,6 +16,7 @@
 #include "core/see.h"
 #include "core/tt.h"
 #include "eval/evaluate.h"
+#include "eval/pawns.h"
 #include "search/draw.h"
 #include "search/history.h"
 #include "search/movepick.h"
@@ -295,6 +296,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         ss->current_move = move;
         ss->piece_history = &worker->continuation_history[board->mailbox[from_sq(move)]][to_sq(move)];
         do_move_gc(board, move, &stack, gives_check);
+        pawn_prefetch(board);
         assert(board_is_ok(board));
 
         const int new_depth = depth - 1;
