@@ -47,9 +47,6 @@ static void score_captures(movepick_t *mp)
         const int history = mp->worker->capture_history[moved_piece(board, move)][to_sq(move)][captured];
 
         slot->score = score_t(MVV_LVA[captured] + history / 2);
-        // Captures are few and most of them get searched: their children's
-        // clusters are on their way while the best one is picked and tested.
-        tt_prefetch(key_after(board, move));
     }
 }
 
