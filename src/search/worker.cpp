@@ -30,12 +30,10 @@ void worker_clear_histories(worker_t *worker)
     memset(worker->capture_history, 0, sizeof worker->capture_history);
 }
 
+// The histories are not cleared here: every search clears its own before use.
 void wpool_reset(void)
 {
-    for (int i = 0; i < WPool.size; ++i) {
-        memset(WPool.workers[i].pawn_cache, 0, PAWN_CACHE_BYTES);
-        worker_clear_histories(&WPool.workers[i]);
-    }
+    for (int i = 0; i < WPool.size; ++i) memset(WPool.workers[i].pawn_cache, 0, PAWN_CACHE_BYTES);
 }
 
 uint64_t wpool_total_nodes(void)

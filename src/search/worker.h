@@ -107,8 +107,9 @@ inline bool search_must_stop()
 }
 
 // ---------------------------------------------------------------- pool
-// Zero-fills every worker's pawn cache and history tables.
+// Zero-fills every worker's pawn cache.
 void wpool_reset(void);
+// Zero-fills the worker's history tables, as every search does first.
 void worker_clear_histories(worker_t *worker);
 
 // Sum of the workers' node counters (an estimate while a search runs).
