@@ -5,6 +5,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -47,6 +52,38 @@ void *platform_zeroed_alloc(size_t alignment, size_t bytes)
 void platform_zeroed_free(void *memory)
 {
     if (memory != nullptr) free(static_cast<void **>(memory)[-1]);
+}
+
+void platform_zero_uncached(void *memory, size_t bytes)
+{
+#if defined(__x86_64__) || defined(_M_X64)
+    // From about this size on, memset streams by itself and is as fast.
+    constexpr size_t StreamLimit = size_t(128) << 20;
+    if (bytes >= StreamLimit) {
+        memset(memory, 0, bytes);
+        return;
+    }
+    char *p = static_cast<char *>(memory);
+    char *const end = p + bytes;
+    // Whole 64-byte lines are streamed; the ragged ends, if any, are set as usual.
+    char *const first =
+        reinterpret_cast<char *>(std::min(uintptr_t(end), (uintptr_t(p) + 63) & ~uintptr_t(63)));
+    char *const last = reinterpret_cast<char *>(std::max(uintptr_t(first), uintptr_t(end) & ~uintptr_t(63)));
+    const __m128i zero = _mm_setzero_si128();
+
+    memset(p, 0, size_t(first - p));
+    for (p = first; p < last; p += 64) {
+        _mm_stream_si128(reinterpret_cast<__m128i *>(p), zero);
+        _mm_stream_si128(reinterpret_cast<__m128i *>(p + 16), zero);
+        _mm_stream_si128(reinterpret_cast<__m128i *>(p + 32), zero);
+        _mm_stream_si128(reinterpret_cast<__m128i *>(p + 48), zero);
+    }
+    memset(last, 0, size_t(end - last));
+    // The streamed stores are weakly ordered: they must be done before anyone else reads the block.
+    _mm_sfence();
+#else
+    memset(memory, 0, bytes);
+#endif
 }
 
 #ifdef _WIN32

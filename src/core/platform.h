@@ -23,6 +23,12 @@ void platform_zeroed_free(void *memory);
 void *platform_large_alloc(size_t bytes);
 void platform_large_free(void *memory, size_t bytes);
 
+// Zero-fills a block that is about to be reused rather than read: on x86-64,
+// below 128 MiB, with stores that bypass the caches, which need not read each
+// line first and leave the caches to the search that follows; memset
+// elsewhere and beyond (where memset streams by itself).
+void platform_zero_uncached(void *memory, size_t bytes);
+
 // getline: the next line of stream, line feed included, into a buffer that
 // grows as needed; its length, or -1 at the end of input or on an error (errno
 // ENOMEM when the buffer could not grow).

@@ -118,8 +118,7 @@ void *tt_bzero_thread(void *slice_ptr)
     const tt_slice_t *slice = static_cast<const tt_slice_t *>(slice_ptr);
 
     // No search runs while the table is cleared.
-    memset(static_cast<void *>(TT.table + slice->begin), 0,
-           (slice->end - slice->begin) * sizeof(tt_cluster_t));
+    platform_zero_uncached(TT.table + slice->begin, (slice->end - slice->begin) * sizeof(tt_cluster_t));
 
     return nullptr;
 }

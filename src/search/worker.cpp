@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "core/platform.h"
+
 worker_pool_t WPool;
 
 pthread_mutex_t EngineMutex = PTHREAD_MUTEX_INITIALIZER;
@@ -33,7 +35,8 @@ void worker_clear_histories(worker_t *worker)
 // The histories are not cleared here: every search clears its own before use.
 void wpool_reset(void)
 {
-    for (int i = 0; i < WPool.size; ++i) memset(WPool.workers[i].pawn_cache, 0, PAWN_CACHE_BYTES);
+    for (int i = 0; i < WPool.size; ++i)
+        platform_zero_uncached(WPool.workers[i].pawn_cache, PAWN_CACHE_BYTES);
 }
 
 uint64_t wpool_total_nodes(void)
