@@ -2,7 +2,8 @@
 # Compares the speed of this checkout's two programs with Ethereal's: runs
 # `bench` of zelvo-popcnt, zelvo-generic and ethereal-chess in turn for a
 # number of rounds and prints each one's median bench NPS and its ratio to
-# Ethereal's, then the median time from start to the readyok answering the
+# Ethereal's (the ratio of the medians, and the median of each round's own
+# ratio), then the median time from start to the readyok answering the
 # first isready. Without ethereal-chess it prints Zelvo's figures alone.
 #
 #   bench/compare-speed.sh [--rounds 5] [--starts 30] [--ethereal PATH] [--build DIR]
@@ -11,13 +12,15 @@
 # (build/pgo), else those of `make engine` (build/release), or those in
 # DIR. --starts 0 leaves the start-up times out. The machine should be
 # otherwise quiet; the rounds interleave the programs so that a change of
-# load touches all of them alike.
+# load touches all of them alike. On a shared machine whose speed drifts,
+# prefer the round ratio, and pin the runs to one processor (taskset -c 3
+# bench/compare-speed.sh).
 set -euo pipefail
 # A point for the decimals of the shell clock, awk and sort alike.
 export LC_ALL=C
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-usage() { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 rounds=5
 starts=30
@@ -104,9 +107,9 @@ done
 
 echo
 if [ "$starts" -gt 0 ]; then
-    printf '%-16s %14s %14s %18s %12s\n' program "median NPS" "NPS ratio" "start-up ms" "ratio"
+    printf '%-16s %14s %14s %14s %18s %12s\n' program "median NPS" "NPS ratio" "round ratio" "start-up ms" "ratio"
 else
-    printf '%-16s %14s %14s\n' program "median NPS" "NPS ratio"
+    printf '%-16s %14s %14s %14s\n' program "median NPS" "NPS ratio" "round ratio"
 fi
 reference_nps=""
 reference_start=""
@@ -117,15 +120,24 @@ fi
 for ((i = 0; i < count; ++i)); do
     value="$(tr ' ' '\n' <<<"${nps[$i]}" | grep . | median)"
     ratio="-"
-    [ -z "$reference_nps" ] || ratio="$(awk -v a="$value" -v b="$reference_nps" 'BEGIN { printf "%.3f", a / b }')"
+    round_ratio="-"
+    if [ -n "$reference_nps" ]; then
+        ratio="$(awk -v a="$value" -v b="$reference_nps" 'BEGIN { printf "%.3f", a / b }')"
+        # Each round's own ratio, whose median holds better when the machine's speed drifts between rounds.
+        round_ratio="$(paste -d ' ' <(tr ' ' '\n' <<<"${nps[$i]}" | grep .) \
+            <(tr ' ' '\n' <<<"${nps[$((count - 1))]}" | grep .) |
+            awk '{ printf "%.6f\n", $1 / ($2 > 0 ? $2 : 1) }' | median)"
+        round_ratio="$(awk -v r="$round_ratio" 'BEGIN { printf "%.3f", r }')"
+    fi
     if [ "$starts" -gt 0 ]; then
         start="$(tr ' ' '\n' <<<"${start_times[$i]}" | grep . | median)"
         start_ratio="-"
         [ -z "$reference_start" ] ||
             start_ratio="$(awk -v a="$start" -v b="$reference_start" 'BEGIN { printf "%.3f", a / b }')"
-        printf '%-16s %14.0f %14s %18.2f %12s\n' "${names[$i]}" "$value" "$ratio" "$start" "$start_ratio"
+        printf '%-16s %14.0f %14s %14s %18.2f %12s\n' "${names[$i]}" "$value" "$ratio" "$round_ratio" "$start" \
+            "$start_ratio"
     else
-        printf '%-16s %14.0f %14s\n' "${names[$i]}" "$value" "$ratio"
+        printf '%-16s %14.0f %14s %14s\n' "${names[$i]}" "$value" "$ratio" "$round_ratio"
     fi
 done
-[ -z "$ethereal" ] || echo "(ratios: to ethereal-chess; start-up: median of $starts starts to the first readyok)"
+[ -z "$ethereal" ] || echo "(ratios: to ethereal-chess, of the medians and the median of each round's; start-up: median of $starts starts to the first readyok)"
