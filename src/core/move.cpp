@@ -16,8 +16,6 @@ static inline void count_node(board_t *board)
         nodes->store(nodes->load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
-static inline void prefetch_cluster(hashkey_t key) { tt_prefetch(key); }
-
 // All removals before all placements, so that Chess960 castlings whose squares
 // overlap (king onto the rook's square, a piece staying put) come out right.
 // Returns the king's destination.
@@ -140,9 +138,10 @@ void do_move_gc(board_t *board, move_t move, boardstack_t *next, bool gives_chec
         next->pawn_key ^= ZobristPsq[piece][from] ^ ZobristPsq[piece][to];
     }
 
+    // No prefetch here: the search asks for the child's cluster from key_after
+    // as soon as it has chosen the move, long before this point.
     next->board_key = key;
     next->captured_piece = captured;
-    prefetch_cluster(key);
 
     next->checkers = gives_check ? attackers_list(board, get_king_square(board, them), occupancy_bb(board)) &
                                        board->color_bb[us]
@@ -213,7 +212,7 @@ void do_null_move(board_t *board, boardstack_t *next)
         next->ep_square = SQ_NONE;
     }
     next->board_key ^= ZobristBlackToMove;
-    prefetch_cluster(next->board_key);
+    tt_prefetch(next->board_key);
 
     next->rule50++;
     next->plies_since_nullmove = 0;

@@ -69,7 +69,8 @@ inline tt_cluster_t *tt_cluster_at(hashkey_t key)
     return TT.table + uint64_t((unsigned __int128)key * TT.cluster_count >> 64);
 }
 
-// Called by do_move_gc with the new key, so the child's probe finds its cluster cached.
+// Asks for a cluster ahead of its probe: the search calls it with the key a
+// move will give as soon as it has chosen the move, and the null move with its key.
 inline void tt_prefetch(hashkey_t key) { __builtin_prefetch(tt_cluster_at(key)); }
 
 // Stored mate scores count from the stored node, search scores from the root.
