@@ -69,10 +69,16 @@ static void stop_helper_threads(void)
     pthread_mutex_unlock(&EngineMutex);
 }
 
+// Gives back the pawn caches of workers begin .. end - 1.
+static void free_pawn_caches(int begin, int end)
+{
+    for (int i = begin; i < end; ++i) platform_zeroed_free(WPool.workers[i].pawn_cache);
+}
+
 // Gives back the pawn caches of the first count workers and the worker array.
 static void free_workers(int count)
 {
-    for (int i = 0; i < count; ++i) platform_zeroed_free(WPool.workers[i].pawn_cache);
+    free_pawn_caches(0, count);
     platform_zeroed_free(WPool.workers);
     WPool.workers = nullptr;
 }
@@ -139,7 +145,7 @@ int wpool_init(int n)
         worker_t *worker = &WPool.workers[i];
         if (pthread_create(&worker->thread, &WorkerSettings, helper_loop, worker) != 0) {
             // The workers without a thread are given back.
-            for (int j = i; j < WPool.size; ++j) platform_zeroed_free(WPool.workers[j].pawn_cache);
+            free_pawn_caches(i, WPool.size);
             WPool.size = i;
             break;
         }
