@@ -102,19 +102,25 @@ bench_report_t bench_run(const char *args)
     const clock_ms_t start = chess_clock();
     uint64_t nodes = 0;
 
-    for (const char *const *position = BenchPositions; *position != nullptr; ++position) {
+    bool stopped = false;
+
+    for (const char *const *position = BenchPositions; *position != nullptr && !stopped; ++position) {
         // Each position starts from empty tables, so the count does not depend on the order run.
         wait_search_end();
         tt_bzero(uint64_t(Options.threads));
         wpool_reset();
         uci_position(*position);
         uci_go(go.c_str());
+        // A stop that came while the search was being posted must still reach it.
+        stopped = command_stopped();
+        if (stopped) uci_stop(nullptr);
         wait_search_end();
         nodes += wpool_total_nodes();
+        stopped |= command_stopped();
     }
 
     const uint64_t elapsed = uint64_t(chess_clock() - start);
-    return {elapsed, nodes, nodes * 1000 / (elapsed > 0 ? elapsed : 1)};
+    return {elapsed, nodes, nodes * 1000 / (elapsed > 0 ? elapsed : 1), stopped};
 }
 
 void uci_bench(const char *args)
@@ -129,7 +135,9 @@ void uci_bench(const char *args)
                    MAX_PLIES, BENCH_DEFAULT_DEPTH);
         return;
     }
+    command_begins_searching();
     const bench_report_t report = bench_run(args);
+    if (report.stopped) return;
     out_printf("Benchmark report:\nTIME:  %" PRIu64 " milliseconds\nNODES: %" PRIu64 "\nNPS:   %" PRIu64 "\n",
                report.time_ms, report.nodes, report.nps);
 }

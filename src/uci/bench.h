@@ -12,6 +12,8 @@ struct bench_report_t {
     uint64_t time_ms;
     uint64_t nodes;
     uint64_t nps;
+    // A stop, quit or the end of input ended the run early: the totals mean nothing.
+    bool stopped;
 };
 
 // Arguments of position commands, in the order searched, ended by null.

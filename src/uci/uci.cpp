@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "core/output.h"
 #include "core/platform.h"
@@ -76,13 +78,131 @@ int execute_uci_cmd(const char *line)
     return strcmp(word, "quit") != 0;
 }
 
-void uci_loop(int argc, char **argv)
+// ---------------------------------------------------------------- reading standard input
+// The main thread only reads. stop, ponderhit, quit, the end of input and an
+// isready during a search act at once; every other line goes, in order, to the
+// command thread, which may have to wait for the engine to be idle. So a GUI is
+// heard however long a search runs, and its commands still run in the order sent.
+
+namespace {
+
+struct queued_line_t {
+    std::string text;
+    // A go, or a bench once it has begun its searches: what comes next has a
+    // search ahead of it.
+    bool searching;
+    // A stop, quit or the end of input came after the line: the search it starts
+    // ends at once, though it still answers.
+    bool stopped;
+    // A ponderhit came after it (a go ponder still waiting for its turn).
+    bool ponderhit;
+};
+
+// Guarded by QueueMutex: the lines not yet run, the one being run (null when
+// none) and whether the input has ended. Taken before EngineMutex, never after.
+pthread_mutex_t QueueMutex = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t QueueCond = PTHREAD_COND_INITIALIZER;
+std::deque<queued_line_t> Queue;
+queued_line_t *Running = nullptr;
+bool InputEnded = false;
+
+std::string_view command_word(const char *line)
 {
-    if (argc >= 2) {
-        for (int i = 1; i < argc; ++i)
-            if (!execute_uci_cmd(argv[i])) break;
-        return;
+    const std::string_view text(line);
+    const size_t first = text.find_first_not_of(Delimiters);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_first_of(Delimiters, first) - first);
+}
+
+// isready is answered at once during a search; behind any other line it
+// waits its turn, so that readyok always follows the answers to the commands
+// sent before it. Called with QueueMutex held.
+bool isready_at_once(void) { return Queue.empty() && (Running == nullptr || Running->searching); }
+
+// A stop ends the running search and every search still waiting before it.
+// Called with QueueMutex held.
+void stop_everything_ahead(void)
+{
+    for (queued_line_t &line : Queue) line.stopped = true;
+    if (Running != nullptr) Running->stopped = true;
+    uci_stop(nullptr);
+}
+
+// A ponderhit belongs to the last go sent before it: one still waiting for its
+// turn keeps it until it runs. Called with QueueMutex held.
+void ponderhit_last_go(void)
+{
+    for (auto line = Queue.rbegin(); line != Queue.rend(); ++line)
+        if (command_word(line->text.c_str()) == "go") {
+            line->ponderhit = true;
+            return;
+        }
+    if (Running != nullptr && command_word(Running->text.c_str()) == "go") Running->ponderhit = true;
+    uci_ponderhit(nullptr);
+}
+
+void *command_thread(void *)
+{
+    pthread_mutex_lock(&QueueMutex);
+    for (;;) {
+        while (Queue.empty() && !InputEnded) pthread_cond_wait(&QueueCond, &QueueMutex);
+        if (Queue.empty()) break;
+        queued_line_t line = std::move(Queue.front());
+        Queue.pop_front();
+        Running = &line;
+        pthread_mutex_unlock(&QueueMutex);
+
+        execute_uci_cmd(line.text.c_str());
+
+        pthread_mutex_lock(&QueueMutex);
+        Running = nullptr;
+        // The search just posted must see what came for it while it waited.
+        if (line.searching && line.stopped) uci_stop(nullptr);
+        if (line.ponderhit) uci_ponderhit(nullptr);
     }
+    pthread_mutex_unlock(&QueueMutex);
+    return nullptr;
+}
+
+// Acts on one line of input; false once the input is to end (quit).
+bool take_line(const char *line)
+{
+    const std::string_view word = command_word(line);
+    if (word.empty()) return true;
+    if (word == "quit") return false;
+
+    pthread_mutex_lock(&QueueMutex);
+    if (word == "stop")
+        stop_everything_ahead();
+    else if (word == "ponderhit")
+        ponderhit_last_go();
+    else if (word == "isready" && isready_at_once())
+        uci_isready(nullptr);
+    else {
+        Queue.push_back({copy_line(line), word == "go", false, false});
+        pthread_cond_signal(&QueueCond);
+    }
+    pthread_mutex_unlock(&QueueMutex);
+    return true;
+}
+
+// After quit or the end of input: whatever was sent before still runs, in
+// order, but every search in it ends at once.
+void end_input(pthread_t commands)
+{
+    pthread_mutex_lock(&QueueMutex);
+    stop_everything_ahead();
+    InputEnded = true;
+    pthread_cond_signal(&QueueCond);
+    pthread_mutex_unlock(&QueueMutex);
+    pthread_join(commands, nullptr);
+}
+
+void read_standard_input(void)
+{
+    pthread_t commands;
+    if (pthread_create(&commands, &WorkerSettings, command_thread, nullptr) != 0)
+        fatal_error("Unable to start the command thread");
 
     // The reader grows the buffer as needed, so a line of any length is one command.
     char *line = nullptr;
@@ -96,13 +216,44 @@ void uci_loop(int argc, char **argv)
             line[length - 2] = '\n';
             line[length - 1] = '\0';
         }
-        if (!execute_uci_cmd(line)) break;
+        if (!take_line(line)) break;
         errno = 0;
     }
     if (length < 0 && errno == ENOMEM) fatal_error("Unable to allocate command line");
     free(line);
-    // The end of input means the GUI is gone: nobody waits for the rest of a search.
-    if (length < 0) uci_quit(nullptr);
+    end_input(commands);
+}
+
+} // namespace
+
+void command_begins_searching(void)
+{
+    pthread_mutex_lock(&QueueMutex);
+    if (Running != nullptr) Running->searching = true;
+    // The isready lines that came while it was being read are pings during a search now.
+    while (!Queue.empty() && command_word(Queue.front().text.c_str()) == "isready") {
+        Queue.pop_front();
+        uci_isready(nullptr);
+    }
+    pthread_mutex_unlock(&QueueMutex);
+}
+
+bool command_stopped(void)
+{
+    pthread_mutex_lock(&QueueMutex);
+    const bool stopped = Running != nullptr && Running->stopped;
+    pthread_mutex_unlock(&QueueMutex);
+    return stopped;
+}
+
+void uci_loop(int argc, char **argv)
+{
+    // Program arguments run here, in order; standard input is not read at all.
+    if (argc >= 2) {
+        for (int i = 1; i < argc; ++i)
+            if (!execute_uci_cmd(argv[i])) break;
+    } else
+        read_standard_input();
 }
 
 void uci_stop(const char *)

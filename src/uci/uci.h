@@ -20,6 +20,13 @@ bool parse_int64(const char *token, int64_t *value);
 // Runs the commands of the program arguments (argc >= 2) or of standard input.
 void uci_loop(int argc, char **argv);
 
+// A command line that searches for long (bench) says when it begins to: an
+// isready behind it is then answered at once, as during any search.
+void command_begins_searching(void);
+// Whether a stop, quit or the end of input has come for the command line now
+// running (a bench ends its run then).
+bool command_stopped(void);
+
 // Dispatches one line; 0 when its command word was quit, 1 otherwise.
 int execute_uci_cmd(const char *line);
 
