@@ -27,12 +27,12 @@ static bool read_uint64(const char *token, uint64_t *value)
     return true;
 }
 
-static void read_searchmoves(char **cursor, movelist_t *searchmoves)
+// The moves from first on to the end of the line.
+static void read_searchmoves(const char *first, char **cursor, movelist_t *searchmoves)
 {
     extmove_t *last = searchmoves->moves;
-    const char *token;
 
-    while ((token = strtok_r(nullptr, Delimiters, cursor)) != nullptr) {
+    for (const char *token = first; token != nullptr; token = strtok_r(nullptr, Delimiters, cursor)) {
         const move_t move = str_to_move(token);
         if (move == NO_MOVE || last == searchmoves->moves + MAX_MOVES) continue;
 
@@ -44,19 +44,22 @@ static void read_searchmoves(char **cursor, movelist_t *searchmoves)
     if (last != searchmoves->moves) searchmoves->last = last;
 }
 
-// Every value keyword takes the next token; a token that is no number leaves
-// the keyword unread. Values are saturated into their sane range.
+// Every value keyword takes the next token as its number. A keyword whose
+// number is missing is ignored alone: the word after it is read as a keyword
+// of its own. Values are saturated into their sane range.
 void go_parse(const char *args, goparams_t *params, movelist_t *searchmoves)
 {
     std::string copy(args ? args : "");
     char *cursor = nullptr;
+    // One token of look-ahead, so that a number that is not one stays unread.
+    const char *next = strtok_r(copy.data(), Delimiters, &cursor);
 
-    for (const char *token = strtok_r(copy.data(), Delimiters, &cursor); token != nullptr;
-         token = strtok_r(nullptr, Delimiters, &cursor)) {
+    while (const char *token = next) {
+        next = strtok_r(nullptr, Delimiters, &cursor);
         const std::string_view word(token);
 
         if (word == "searchmoves") {
-            read_searchmoves(&cursor, searchmoves);
+            read_searchmoves(next, &cursor, searchmoves);
             return;
         }
         if (word == "infinite") {
@@ -82,15 +85,14 @@ void go_parse(const char *args, goparams_t *params, movelist_t *searchmoves)
         const bool is_nodes = word == "nodes";
         if (time == nullptr && count == nullptr && !is_nodes) continue;
 
-        const char *value = strtok_r(nullptr, Delimiters, &cursor);
-        if (value == nullptr) return;
-
         int64_t number;
-        if (is_nodes) {
-            uint64_t nodes;
-            if (read_uint64(value, &nodes)) params->nodes = nodes;
-        } else if (!parse_int64(value, &number))
+        uint64_t nodes;
+        if (next == nullptr || (is_nodes ? !read_uint64(next, &nodes) : !parse_int64(next, &number)))
             continue;
+        next = strtok_r(nullptr, Delimiters, &cursor);
+
+        if (is_nodes)
+            params->nodes = nodes;
         else if (time != nullptr) {
             *time = std::clamp<int64_t>(number, 0, MAX_GO_TIME);
             params->has_clock |= word == "wtime" || word == "btime";

@@ -187,11 +187,16 @@ TEST_P(GoTest, RootDrawnByRuleIsStillSearched)
 
 TEST_P(GoTest, SearchmovesRestrictsTheRoot)
 {
-    UciProcess engine(GetParam());
-    const Lines out = search(engine, "startpos", "depth 6 searchmoves a2a3 h2h3");
-    const std::set<std::string> allowed = {"a2a3", "h2h3"};
-    for (const std::string &line : pv_lines(out)) EXPECT_EQ(allowed.count(field(line, "pv")), 1u) << line;
-    EXPECT_EQ(allowed.count(field(out.back(), "bestmove")), 1u) << out.back();
+    // A keyword whose number is missing does not take searchmoves for its value.
+    for (const char *go : {"depth 6 searchmoves a2a3 h2h3", "depth 6 wtime searchmoves a2a3 h2h3",
+                           "depth 6 nodes movetime searchmoves a2a3 h2h3"}) {
+        UciProcess engine(GetParam());
+        const Lines out = search(engine, "startpos", go);
+        const std::set<std::string> allowed = {"a2a3", "h2h3"};
+        for (const std::string &line : pv_lines(out))
+            EXPECT_EQ(allowed.count(field(line, "pv")), 1u) << go << ": " << line;
+        EXPECT_EQ(allowed.count(field(out.back(), "bestmove")), 1u) << go << ": " << out.back();
+    }
 }
 
 TEST_P(GoTest, MultiPvPrintsOneLinePerMoveInScoreOrder)

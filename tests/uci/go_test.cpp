@@ -46,9 +46,11 @@ TEST(GoParse, KeywordsAndSearchmoves)
          {}},
         {" depth 3 depth 6", {.depth = 6}, {}},
         {" foo depth 2 bar 9", {.depth = 2}, {}},
-        // A value keyword takes the next token whatever it is; no token, or one
-        // that is not a whole number, leaves the keyword unread.
-        {" wtime depth 5", {}, {}},
+        // A value keyword takes the next token only when it is a whole number;
+        // otherwise the keyword is ignored alone and that token read for itself.
+        {" wtime depth 5", {.depth = 5}, {}},
+        {" depth 6 wtime searchmoves d2d3 e2e3", {.depth = 6}, {"d2d3", "e2e3"}},
+        {" nodes ponder movestogo infinite", {.infinite = 1, .ponder = 1}, {}},
         {" depth 4 wtime", {.depth = 4}, {}},
         {" movetime x12 depth 3x nodes 5k mate 2", {.mate = 2}, {}},
         {" nodes 18446744073709551615", {.nodes = UINT64_MAX}, {}},
