@@ -87,6 +87,67 @@ static void read_placement(board_t *board, const char *placement)
     }
 }
 
+static std::string placement_problem(std::string_view placement)
+{
+    char problem[64] = "";
+    int rank = RANK_8;
+    int squares = 0;
+
+    for (const char c : placement) {
+        if (c == '/') {
+            if (squares != 8) break;
+            if (--rank < RANK_1) return "the placement has more than 8 ranks";
+            squares = 0;
+        } else if (c >= '1' && c <= '9')
+            squares += c - '0';
+        else if (c != ' ' && c != '\0' && strchr(PieceIndexes, c))
+            ++squares;
+        else {
+            snprintf(problem, sizeof problem, "unknown piece letter %c", c);
+            return problem;
+        }
+    }
+    if (squares != 8)
+        snprintf(problem, sizeof problem, "rank %d has %d squares", rank + 1, squares);
+    else if (rank != RANK_1)
+        snprintf(problem, sizeof problem, "the placement has %d ranks", 8 - rank);
+    return problem;
+}
+
+static bool is_counter(std::string_view field)
+{
+    return !field.empty() && field.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::string fen_syntax_problem(std::string_view fen)
+{
+    std::string_view fields[6];
+    int count = 0;
+
+    for (size_t at = fen.find_first_not_of(" \t\r\n"); at != std::string_view::npos && count < 6;
+         at = fen.find_first_not_of(" \t\r\n", at)) {
+        const size_t end = fen.find_first_of(" \t\r\n", at);
+        fields[count++] = fen.substr(at, end == std::string_view::npos ? end : end - at);
+        at = end;
+    }
+    if (count == 0) return "no placement";
+
+    if (std::string problem = placement_problem(fields[0]); !problem.empty()) return problem;
+    if (count > 1 && fields[1] != "w" && fields[1] != "b")
+        return "side to move " + std::string(fields[1]) + " is neither w nor b";
+    if (count > 2 && fields[2] != "-" &&
+        fields[2].find_first_not_of("KQkqABCDEFGHabcdefgh") != std::string_view::npos)
+        return "castling field " + std::string(fields[2]) + " is not one";
+    if (count > 3 && fields[3] != "-" &&
+        (fields[3].size() != 2 || fields[3][0] < 'a' || fields[3][0] > 'h' || fields[3][1] < '1' ||
+         fields[3][1] > '8'))
+        return "en passant field " + std::string(fields[3]) + " is no square";
+    if (count > 4 && !is_counter(fields[4]))
+        return "halfmove clock " + std::string(fields[4]) + " is no number";
+    if (count > 5 && !is_counter(fields[5])) return "move number " + std::string(fields[5]) + " is no number";
+    return "";
+}
+
 void set_castling(board_t *board, color_t c, square_t rsq)
 {
     const bitboard_t kings = piece_bb(board, c, KING);

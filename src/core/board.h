@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "core/bitboard.h"
 #include "core/types.h"
@@ -121,6 +123,13 @@ inline void set_check(board_t *board, boardstack_t *st)
 extern board_t Board;
 
 // ---------------------------------------------------------------- FEN and state records
+// What keeps a FEN text from being read as written (a rank that is not eight
+// squares, an unknown letter, a side to move other than w or b, a field that is
+// no castling, en passant or counter field), or empty when nothing does. Fields
+// after the placement may be missing. Whether the position can occur in a game
+// is another question, asked of the board it gives.
+std::string fen_syntax_problem(std::string_view fen);
+
 // Sets board and its first record from a FEN text, which is modified in place.
 // Never reads or writes outside the board for any input. Clears the node counter and pawn cache.
 void set_board(board_t *board, char *fen, bool chess960, boardstack_t *stack);

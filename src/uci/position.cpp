@@ -100,6 +100,8 @@ void uci_position(const char *args)
             fen += token;
         }
         if (fen.empty()) return refuse("FEN expected after fen");
+        if (const std::string problem = fen_syntax_problem(fen); !problem.empty())
+            return refuse(problem + " in FEN " + fen);
     } else
         return refuse("startpos or fen expected");
 
