@@ -2,6 +2,7 @@
 // copies and the tokenizer shared with the command parser.
 #include "core/board.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -336,32 +337,21 @@ const char *board_fen(const board_t *board)
     return fenBuffer;
 }
 
-boardstack_t *dup_boardstack(const boardstack_t *stack)
+boardstack_t *copy_recent_states(const boardstack_t *stack, boardstack_t *records, int count)
 {
-    boardstack_t *head = nullptr;
-    boardstack_t **link = &head;
+    // Repetitions are looked for no further back than the last irreversible
+    // move or null move, from the root and from every node below it alike.
+    const int reach = std::min(stack->rule50, stack->plies_since_nullmove);
+    int copied = 0;
 
-    // Iterative, so a long game cannot exhaust a thread's stack.
-    for (const boardstack_t *src = stack; src; src = src->prev) {
-        boardstack_t *copy = static_cast<boardstack_t *>(malloc(sizeof(boardstack_t)));
-
-        if (!copy) {
-            perror("Unable to allocate state records");
-            exit(EXIT_FAILURE);
-        }
-        *copy = *src;
-        copy->prev = nullptr;
-        *link = copy;
-        link = &copy->prev;
+    // The position itself is always copied.
+    for (const boardstack_t *src = stack; src && (copied == 0 || (copied <= reach && copied < count));
+         src = src->prev) {
+        records[copied] = *src;
+        records[copied].prev = nullptr;
+        if (copied > 0) records[copied - 1].prev = &records[copied];
+        ++copied;
     }
-    return head;
-}
-
-void free_boardstack(boardstack_t *stack)
-{
-    while (stack) {
-        boardstack_t *prev = stack->prev;
-        free(stack);
-        stack = prev;
-    }
+    if (copied <= reach) records[0].plies_since_nullmove = copied - 1;
+    return records;
 }

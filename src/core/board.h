@@ -144,11 +144,11 @@ void set_boardstack(board_t *board, boardstack_t *stack);
 // FEN of the board in a static buffer, valid until the next call.
 const char *board_fen(const board_t *board);
 
-// Deep copy of the chain ending at stack (null gives null).
-boardstack_t *dup_boardstack(const boardstack_t *stack);
-
-// Releases stack and every record reachable through prev.
-void free_boardstack(boardstack_t *stack);
+// Copies the states a search of stack's position can look back to (those since
+// the last irreversible move, at most count) into records, newest first, and
+// returns the copy of stack. Shortened by count, the copy says it ends there,
+// so that no look-back leaves it; that only happens past the fifty-move limit.
+boardstack_t *copy_recent_states(const boardstack_t *stack, boardstack_t *records, int count);
 
 // Next whitespace-separated token of *cursor, terminated in place; null at the end.
 char *get_next_token(char **cursor);

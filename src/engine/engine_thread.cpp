@@ -29,10 +29,7 @@ void *engine_thread(void *)
         if (EngineSend.load() == SEND_GO) EngineSend.store(SEND_NONE);
 
         worker_t *worker = &WPool.workers[0];
-        worker->board = Board;
-        worker->stack = dup_boardstack(Board.stack);
-        worker->board.stack = worker->stack;
-        worker_attach_board(worker);
+        worker_copy_position(worker, &Board);
 
         pthread_mutex_unlock(&EngineMutex);
         engine_go(&worker->board);

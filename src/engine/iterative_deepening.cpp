@@ -4,14 +4,11 @@
 #include "engine/iterative_deepening.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <memory>
-#include <new>
 
 #include "core/move.h"
 #include "core/movegen.h"
@@ -91,12 +88,6 @@ static void print_pv(const board_t *board, const root_move_t *first, int count, 
         if (k == 0) ReportedMove = first[0].move;
     }
     if (used) out_write(std::string_view(buffer, used));
-}
-
-[[noreturn]] static void fatal_with(const char *message, int error)
-{
-    errno = error;
-    fatal_error(message);
 }
 
 static void join_helpers()
@@ -312,35 +303,31 @@ static void iterative_deepening(board_t *board, worker_t *worker, int line_count
 }
 
 // The worker's root moves for one search, in the order of SearchMoves; the
-// worker points at them until the search ends.
-struct root_moves_owner_t {
+// search ends with none.
+struct root_moves_scope_t {
     worker_t *worker;
-    std::unique_ptr<root_move_t[]> moves;
 
-    root_moves_owner_t(worker_t *owner, int n)
-        : worker(owner), moves(new (std::nothrow) root_move_t[size_t(n)])
+    root_moves_scope_t(worker_t *owner, int n) : worker(owner)
     {
-        if (!moves) fatal_with("Unable to allocate root moves", ENOMEM);
         for (int i = 0; i < n; ++i) {
-            root_move_t *r = &moves[size_t(i)];
+            root_move_t *r = &worker->root_moves[i];
             r->move = SearchMoves.moves[i].move;
             r->seldepth = 0;
             r->prev_score = r->score = -INF_SCORE;
             r->pv[0] = NO_MOVE;
         }
-        worker->root_moves = moves.get();
         worker->root_count = uint64_t(n);
     }
-    ~root_moves_owner_t() { worker->root_moves = nullptr; }
-    root_moves_owner_t(const root_moves_owner_t &) = delete;
-    root_moves_owner_t &operator=(const root_moves_owner_t &) = delete;
+    ~root_moves_scope_t() { worker->root_count = 0; }
+    root_moves_scope_t(const root_moves_scope_t &) = delete;
+    root_moves_scope_t &operator=(const root_moves_scope_t &) = delete;
 };
 
 // The main worker clears its histories, sets the search up, starts the
 // helpers, and answers with bestmove before it joins them.
 static void main_worker_go(board_t *board, worker_t *worker, int n)
 {
-    const root_moves_owner_t root(worker, n);
+    const root_moves_scope_t root(worker, n);
     worker_clear_histories(worker);
     worker->verif_plies = 0;
 
@@ -368,7 +355,7 @@ static void main_worker_go(board_t *board, worker_t *worker, int n)
 // tables are cleared with the pool (ucinewgame, Threads).
 static void helper_go(board_t *board, worker_t *worker, int n)
 {
-    const root_moves_owner_t root(worker, n);
+    const root_moves_scope_t root(worker, n);
     worker->verif_plies = 0;
 
     iterative_deepening(board, worker, std::min(n, lines_to_search()));
@@ -392,7 +379,5 @@ void engine_go(board_t *board)
     else
         helper_go(board, worker, n);
 
-    // The worker's private copy of the state chain.
-    free_boardstack(worker->stack);
     worker->stack = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "core/output.h"
 #include "core/platform.h"
 #include "engine/iterative_deepening.h"
+#include "search/rootmove.h"
 #include "search/worker.h"
 
 // Helpers park on HelperCond between searches; a new search_id (or the end of
@@ -40,10 +41,7 @@ static void *helper_loop(void *arg)
 
         // Board does not change while a search runs: every command that sets it
         // waits for the engine to be idle, and it stays busy until we are back.
-        worker->board = Board;
-        worker->stack = dup_boardstack(Board.stack);
-        worker->board.stack = worker->stack;
-        worker_attach_board(worker);
+        worker_copy_position(worker, &Board);
         engine_go(&worker->board);
 
         pthread_mutex_lock(&EngineMutex);
@@ -69,16 +67,27 @@ static void stop_helper_threads(void)
     pthread_mutex_unlock(&EngineMutex);
 }
 
-// Gives back the pawn caches of workers begin .. end - 1.
-static void free_pawn_caches(int begin, int end)
+// Gives back the memory of a worker's own (what it has of it).
+static void free_worker_memory(worker_t *worker)
 {
-    for (int i = begin; i < end; ++i) platform_zeroed_free(WPool.workers[i].pawn_cache);
+    platform_zeroed_free(worker->pawn_cache);
+    platform_zeroed_free(worker->root_moves);
+    platform_zeroed_free(worker->states);
+    worker->pawn_cache = nullptr;
+    worker->root_moves = nullptr;
+    worker->states = nullptr;
 }
 
-// Gives back the pawn caches of the first count workers and the worker array.
+// Gives back the memory of workers begin .. end - 1.
+static void free_worker_range(int begin, int end)
+{
+    for (int i = begin; i < end; ++i) free_worker_memory(&WPool.workers[i]);
+}
+
+// Gives back the memory of the first count workers and the worker array.
 static void free_workers(int count)
 {
-    free_pawn_caches(0, count);
+    free_worker_range(0, count);
     platform_zeroed_free(WPool.workers);
     WPool.workers = nullptr;
 }
@@ -104,8 +113,9 @@ static int allocate_workers(int n)
     }
 }
 
-// Gives the first n workers of the array their pawn caches and fields; returns
-// how many got a cache before memory ran out.
+// Gives the first n workers of the array their pawn caches, root moves, state
+// records and fields; returns how many got all of them before memory ran out.
+// A search then needs no memory it does not already have.
 static int make_workers(int n)
 {
     int made = 0;
@@ -114,11 +124,17 @@ static int make_workers(int n)
         worker->idx = made;
         worker->stack = nullptr;
         worker->nodes.store(0, std::memory_order_relaxed);
-        worker->root_moves = nullptr;
         worker->root_count = 0;
         worker->search_id = HelperSearchId;
         worker->pawn_cache = static_cast<pawn_entry_t *>(platform_zeroed_alloc(64, PAWN_CACHE_BYTES));
-        if (worker->pawn_cache == nullptr) break;
+        worker->root_moves =
+            static_cast<root_move_t *>(platform_zeroed_alloc(64, sizeof(root_move_t) * MAX_MOVES));
+        worker->states = static_cast<boardstack_t *>(
+            platform_zeroed_alloc(alignof(boardstack_t), sizeof(boardstack_t) * WORKER_STATE_RECORDS));
+        if (worker->pawn_cache == nullptr || worker->root_moves == nullptr || worker->states == nullptr) {
+            free_worker_memory(worker);
+            break;
+        }
     }
     return made;
 }
@@ -145,7 +161,7 @@ int wpool_init(int n)
         worker_t *worker = &WPool.workers[i];
         if (pthread_create(&worker->thread, &WorkerSettings, helper_loop, worker) != 0) {
             // The workers without a thread are given back.
-            free_pawn_caches(i, WPool.size);
+            free_worker_range(i, WPool.size);
             WPool.size = i;
             break;
         }

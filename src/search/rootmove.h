@@ -11,7 +11,8 @@ struct root_move_t {
     int seldepth;
     score_t prev_score;
     score_t score;
-    move_t pv[512];
+    // The line, ended by NO_MOVE; no line is longer than the ply limit.
+    move_t pv[256];
 };
 
 // Stable sort of [first, end) by score, then previous score, both descending.

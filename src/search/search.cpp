@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "core/board.h"
 #include "core/move.h"
@@ -75,7 +76,7 @@ static void update_root_move(worker_t *worker, move_t move, int score, bool has_
     r->score = score_t(score);
     r->pv[0] = move;
     int i = 0;
-    while (child_pv[i] != NO_MOVE && i + 2 < 512) {
+    while (child_pv[i] != NO_MOVE && i + 2 < int(std::size(r->pv))) {
         r->pv[i + 1] = child_pv[i];
         ++i;
     }

@@ -18,13 +18,19 @@ struct pawn_entry_t;
 struct root_move_t;
 
 inline constexpr uint64_t PAWN_CACHE_BYTES = 2621440;
+// The game states a worker keeps for a search to look back to: more than the
+// fifty-move rule lets a repetition reach.
+inline constexpr int WORKER_STATE_RECORDS = 128;
 
 // Cache-line aligned, so that one worker's counters and the next worker's board,
 // written by two threads at every node, never share a line.
 struct alignas(64) worker_t {
     int idx;
     board_t board;
+    // The copy of the game's last states that board starts from, in records
+    // of the worker's own (WORKER_STATE_RECORDS of them).
     boardstack_t *stack;
+    boardstack_t *states;
     int16_t butterfly_history[2][SQUARE_NB * SQUARE_NB];
     piece_history_t continuation_history[PIECE_NB][SQUARE_NB];
     move_t counter_moves[PIECE_NB][SQUARE_NB];
@@ -34,6 +40,8 @@ struct alignas(64) worker_t {
     int verif_plies;
     // Written by the worker's own thread only; others read it relaxed for reports and limits.
     std::atomic<uint64_t> nodes;
+    // Room for every legal move of a position; the search uses the first
+    // root_count, 0 between searches.
     root_move_t *root_moves;
     uint64_t root_count;
     int pv_line;
@@ -64,6 +72,15 @@ inline void worker_attach_board(worker_t *worker)
 {
     worker->board.nodes = &worker->nodes;
     worker->board.pawn_cache = worker->pawn_cache;
+}
+
+// Gives the worker a private copy of the position and of the states before it.
+inline void worker_copy_position(worker_t *worker, const board_t *board)
+{
+    worker->board = *board;
+    worker->stack = copy_recent_states(board->stack, worker->states, WORKER_STATE_RECORDS);
+    worker->board.stack = worker->stack;
+    worker_attach_board(worker);
 }
 
 // ---------------------------------------------------------------- request state

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,17 @@ static std::vector<boardstack_t *> hiddenList;
 
 int position_history_size(void) { return int(hiddenList.size()); }
 
-static boardstack_t *new_record(void)
+// A new record at the end of the history, or null when memory has run out.
+static boardstack_t *push_record(void)
 {
     boardstack_t *record = static_cast<boardstack_t *>(malloc(sizeof(boardstack_t)));
-    if (record == nullptr) fatal_error("Unable to allocate position history");
+    if (record == nullptr) return nullptr;
+    try {
+        hiddenList.push_back(record);
+    } catch (const std::bad_alloc &) {
+        free(record);
+        return nullptr;
+    }
     return record;
 }
 
@@ -108,16 +116,17 @@ void uci_position(const char *args)
     // The FEN is read into a scratch board first, so that the board a search
     // copies is always a playable one, even after a refusal.
     board_t board;
-    boardstack_t *first = new_record();
+    boardstack_t first;
     std::string text = fen;
-    set_board(&board, text.data(), Options.chess960, first);
-    if (const std::string problem = position_problem(&board); !problem.empty()) {
-        free(first);
+    set_board(&board, text.data(), Options.chess960, &first);
+    if (const std::string problem = position_problem(&board); !problem.empty())
         return refuse(problem + " in FEN " + fen);
-    }
 
     release_history();
-    hiddenList.push_back(first);
+    boardstack_t *record = push_record();
+    if (record == nullptr) return refuse("out of memory for the position");
+    *record = first;
+    board.stack = record;
     Board = board;
     refusal.clear();
 
@@ -127,8 +136,8 @@ void uci_position(const char *args)
             return refuse(std::string("illegal move ") + token + " (move " + std::to_string(count) +
                           " of the list)");
 
-        boardstack_t *next = new_record();
-        hiddenList.push_back(next);
+        boardstack_t *next = push_record();
+        if (next == nullptr) return refuse("out of memory at move " + std::to_string(count) + " of the list");
         do_move_gc(&Board, move, next, move_gives_check(&Board, move));
     }
 }

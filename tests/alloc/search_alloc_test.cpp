@@ -1,8 +1,8 @@
 // No allocation while a search runs: this program counts every allocation
 // (operator new, and the malloc family where the C library lets a program
-// replace it) that a searching thread makes between the setup of its search
-// (root moves, the copied state chain) and the release of it, and real
-// searches of every kind must leave the count at zero.
+// replace it) that a searching thread makes between the setup of its root
+// moves and the release of them, and real searches of every kind must leave
+// the count at zero.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -31,16 +31,16 @@ std::atomic<uint64_t> SearchAllocations{0};
 std::atomic<uint64_t> LastSearchAllocationSize{0};
 std::atomic<uint64_t> AllAllocations{0};
 
-// A worker searches from the moment it points at its root moves until it
-// lets go of them. Helpers are known by their threads; any other thread but
-// the input thread is the engine thread, which runs the main worker.
+// A worker searches from the moment it sets its root moves up until it lets
+// go of them. Helpers are known by their threads; any other thread but the
+// input thread is the engine thread, which runs the main worker.
 bool searching_thread(void)
 {
     const pthread_t self = pthread_self();
     if (pthread_equal(self, InputThread)) return false;
     for (int i = 1; i < WPool.size; ++i)
-        if (pthread_equal(self, WPool.workers[i].thread)) return WPool.workers[i].root_moves != nullptr;
-    return WPool.size > 0 && WPool.workers[0].root_moves != nullptr;
+        if (pthread_equal(self, WPool.workers[i].thread)) return WPool.workers[i].root_count != 0;
+    return WPool.size > 0 && WPool.workers[0].root_count != 0;
 }
 
 void count_allocation(size_t size)
@@ -248,8 +248,7 @@ TEST_F(SearchAllocTest, CounterSeesAllocationsOfASearchingThread)
 
     // The engine is idle: an ordinary thread stands in for the engine thread
     // while the main worker pretends to search.
-    root_move_t *const saved = WPool.workers[0].root_moves;
-    WPool.workers[0].root_moves = reinterpret_cast<root_move_t *>(&WPool);
+    WPool.workers[0].root_count = 1;
     uint64_t by_new = 0, by_malloc = 0;
     Armed.store(true);
     std::thread([&] {
@@ -263,7 +262,7 @@ TEST_F(SearchAllocTest, CounterSeesAllocationsOfASearchingThread)
         free(block);
     }).join();
     Armed.store(false);
-    WPool.workers[0].root_moves = saved;
+    WPool.workers[0].root_count = 0;
     EXPECT_EQ(by_new, 1u);
 #ifdef ZELVO_COUNTS_MALLOC
     EXPECT_EQ(by_malloc, 1u);

@@ -383,41 +383,54 @@ TEST_F(BoardTest, AttackersPinsAndCheckSquares)
     EXPECT_EQ(attackers_list(&board, SQ_E1, occ ^ squares({SQ_D2})), squares({SQ_C3}));
 }
 
-TEST_F(BoardTest, DupAndFreeStateChains)
+// A search gets the states it can look back to: the position and those since
+// the last irreversible or null move, in records of its own.
+TEST_F(BoardTest, RecentStatesAreCopiedAsFarAsALookBackReaches)
 {
     set(StartFen);
-    boardstack_t second = stack, third = stack;
-    second.prev = &stack;
-    second.rule50 = 1;
-    third.prev = &second;
-    third.rule50 = 2;
-    third.board_key = 42;
+    std::vector<boardstack_t> game(300, stack);
+    for (size_t i = 0; i < game.size(); ++i) {
+        game[i].prev = i ? &game[i - 1] : nullptr;
+        game[i].rule50 = int(i);
+        game[i].plies_since_nullmove = int(i);
+        game[i].board_key = 1000 + i;
+    }
+    const auto chain_length = [](const boardstack_t *st) {
+        int length = 0;
+        for (; st; st = st->prev) ++length;
+        return length;
+    };
+    std::vector<boardstack_t> records(128);
 
-    boardstack_t *copy = dup_boardstack(&third);
-    ASSERT_NE(copy, nullptr);
-    ASSERT_NE(copy, &third);
-    EXPECT_EQ(copy->rule50, 2);
-    EXPECT_EQ(copy->board_key, 42u);
-    ASSERT_NE(copy->prev, nullptr);
-    EXPECT_NE(copy->prev, &second);
-    EXPECT_EQ(copy->prev->rule50, 1);
-    ASSERT_NE(copy->prev->prev, nullptr);
-    EXPECT_NE(copy->prev->prev, &stack);
-    EXPECT_EQ(copy->prev->prev->board_key, stack.board_key);
-    EXPECT_EQ(memcmp(copy->prev->prev->check_squares, stack.check_squares, sizeof(stack.check_squares)), 0);
-    EXPECT_EQ(copy->prev->prev->prev, nullptr);
-
-    free_boardstack(copy);
-    EXPECT_EQ(third.prev, &second);
-    EXPECT_EQ(second.prev, &stack);
-    EXPECT_EQ(dup_boardstack(nullptr), nullptr);
-    free_boardstack(nullptr);
-
-    // A long game does not recurse.
-    std::vector<boardstack_t> game(20000, stack);
-    for (size_t i = 1; i < game.size(); ++i) game[i].prev = &game[i - 1];
-    game[0].prev = nullptr;
-    free_boardstack(dup_boardstack(&game.back()));
+    struct Case {
+        size_t last;   // the position: game[last]
+        int rule50;    // its fifty-move counter
+        int copied;    // records in the copy
+        int look_back; // the copy's own reach, min(rule50, plies since null move)
+    };
+    const Case cases[] = {
+        {0, 0, 1, 0},        // a FEN of its own
+        {40, 40, 41, 40},    // every state since the FEN
+        {40, 7, 8, 7},       // since the last capture or pawn move only
+        {200, 99, 100, 99},  // at the fifty-move limit, all of it
+        {200, 150, 128, 127} // past it, as many as there is room for
+    };
+    for (const Case &c : cases) {
+        boardstack_t position = game[c.last];
+        position.rule50 = c.rule50;
+        const boardstack_t *copy = copy_recent_states(&position, records.data(), int(records.size()));
+        ASSERT_EQ(copy, records.data());
+        EXPECT_EQ(chain_length(copy), c.copied) << c.last;
+        EXPECT_EQ(std::min(copy->rule50, copy->plies_since_nullmove), c.look_back) << c.last;
+        // The copy is the same states, newest first, and no longer the originals.
+        const boardstack_t *original = &position;
+        for (const boardstack_t *st = copy; st; st = st->prev, original = original->prev) {
+            EXPECT_EQ(st->board_key, original->board_key) << c.last;
+            EXPECT_GE(st, records.data());
+            EXPECT_LT(st, records.data() + records.size());
+        }
+    }
+    EXPECT_EQ(game[40].prev, &game[39]);
 }
 
 TEST_F(BoardTest, Tokenizer)

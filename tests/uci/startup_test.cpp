@@ -95,3 +95,30 @@ TEST_P(StartupTest, ShortagesWhilePlayingDegradeInsteadOfEnding)
     EXPECT_EQ(engine.wait_exit(), 0) << engine.error_text();
     EXPECT_EQ(engine.error_text(), "");
 }
+
+// A search needs no memory beyond what its workers were given: with the table
+// and the threads taking nearly all of the address space, a go in a long game
+// still answers and the program goes on.
+TEST_P(StartupTest, AGoInALongGameAnswersWithTheAddressSpaceNearlyUsedUp)
+{
+#ifdef ZELVO_SANITIZED
+    GTEST_SKIP() << "a sanitizer reserves address space of its own";
+#endif
+    const std::string game =
+        "position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 f8e7 f1e1 "
+        "b7b5 a4b3 d7d6 c2c3 e8g8 h2h3 c6a5 b3c2 c7c5 d2d4 d8c7 b1d2 c5d4 c3d4 a5c6 d2b3 "
+        "a6a5 c1e3 a5a4 b3d2 c8d7 a1c1 c7b7 d2f1 f8c8 a2a3 e5d4 f3d4 c6d4 e3d4 h7h6 f1g3";
+    for (const int hash : {200, 250, 350, 400, 450})
+        for (const int threads : {64, 30, 16}) {
+            const std::string label = "Hash " + std::to_string(hash) + ", Threads " + std::to_string(threads);
+            UciProcess engine(GetParam(), {}, uint64_t(600) << 20);
+            engine.send("setoption name Hash value " + std::to_string(hash));
+            engine.send("setoption name Threads value " + std::to_string(threads));
+            engine.send(game);
+            engine.send("go depth 6");
+            EXPECT_FALSE(engine.read_until_prefix("bestmove ", 60000).empty()) << label;
+            engine.send("quit");
+            EXPECT_EQ(engine.wait_exit(), 0) << label << ": " << engine.error_text();
+            EXPECT_EQ(engine.error_text(), "") << label;
+        }
+}
