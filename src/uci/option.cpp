@@ -373,6 +373,9 @@ void on_hash_set(void *data)
                    (unsigned long)*hash);
         *hash = int32_t(made);
     }
+    // A fresh table's pages would otherwise be faulted in by the first
+    // searches, at the cost of their time; the clearing threads touch them now.
+    tt_bzero(uint64_t(Options.threads));
     out_printf("info string set Hash to %lu MB\n", (unsigned long)*hash);
 }
 

@@ -56,6 +56,9 @@ class UciProcess {
 
     bool timed_out() const { return timed_out_; }
 
+    // The child's resident memory in KiB (from /proc), or -1 when it cannot be read.
+    long resident_kib() const;
+
     // Everything written on standard error so far (complete after wait_exit).
     const std::string &error_text() const { return error_; }
 

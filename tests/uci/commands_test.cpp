@@ -95,6 +95,18 @@ TEST_P(CommandsTest, SetoptionAnswers)
     EXPECT_FALSE(engine.read_until_prefix("bestmove ").empty());
 }
 
+// A table set by setoption is in memory when its answer comes, so that the
+// first searches do not spend their time faulting its pages in.
+TEST_P(CommandsTest, HashIsResidentWhenItsAnswerComes)
+{
+    UciProcess engine(GetParam());
+    const long before = engine.resident_kib();
+    EXPECT_EQ(answer(engine, {"setoption name Hash value 256"}), Lines{"info string set Hash to 256 MB"});
+    const long after = engine.resident_kib();
+    ASSERT_GE(before, 0);
+    EXPECT_GE(after - before, 250L * 1024) << before << " KiB before, " << after << " KiB after";
+}
+
 TEST_P(CommandsTest, UcinewgamePrintsNothingAndKeepsThePosition)
 {
     UciProcess engine(GetParam());
