@@ -63,6 +63,7 @@ $(PGO_STAMP): $(PGO_INPUTS)
 	touch $@
 
 run: $(PGO_STAMP)
+	@echo "zelvo-$(POPCNT) is waiting for UCI commands: try uci, isready, go depth 10, quit" >&2
 	@exec build/pgo/zelvo-$(POPCNT)
 
 NEED_GTEST = @ls build/release/test_* >/dev/null 2>&1 || { echo "make $@ needs GoogleTest (Debian: libgtest-dev)" >&2; exit 1; }
