@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <memory>
 
-#include "core/zobrist.h"
 
 int SquareDistance[SQUARE_NB][SQUARE_NB];
 bitboard_t PawnMoves[2][SQUARE_NB];

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/move.h"
 #include "core/psq.h"
 #include "core/zobrist.h"
 
@@ -50,20 +51,6 @@ static int parse_counter(const char *s)
     return int(negative ? -value : value);
 }
 
-static void place_piece(board_t *board, piece_t piece, square_t sq)
-{
-    const color_t c = piece_color(piece);
-
-    board->mailbox[sq] = piece;
-    board->piecetype_bb[ALL_PIECES] |= square_bb(sq);
-    board->piecetype_bb[piece_type(piece)] |= square_bb(sq);
-    board->color_bb[c] |= square_bb(sq);
-    board->piece_count[piece]++;
-    board->piece_count[c * 8]++;
-    // Unsigned sum: a FEN full of queens must not overflow a signed int.
-    board->psq_score = scorepair_t(uint32_t(board->psq_score) + uint32_t(PsqScore[piece][sq]));
-}
-
 // Ranks and files are tracked apart, so that a rank with too many files or a
 // surplus '/' can only drop pieces, never place them off the board.
 static void read_placement(board_t *board, const char *placement)
@@ -81,7 +68,7 @@ static void read_placement(board_t *board, const char *placement)
             file = FILE_A;
         } else if (c != ' ' && strchr(PieceIndexes, c)) {
             if (rank >= RANK_1 && file <= FILE_H)
-                place_piece(board, piece_t(strchr(PieceIndexes, c) - PieceIndexes), create_sq(file, rank));
+                put_piece(board, piece_t(strchr(PieceIndexes, c) - PieceIndexes), create_sq(file, rank));
             if (file < 8) ++file;
         }
         if (rank < RANK_1) break;
@@ -157,8 +144,8 @@ void set_castling(board_t *board, color_t c, square_t rsq)
 
     const square_t ksq = bb_first_sq(kings);
     const int right = ksq < rsq ? WHITE_OO << (2 * c) : WHITE_OOO << (2 * c);
-    const square_t kdest = (c * 56) ^ (ksq < rsq ? 6 : 2);
-    const square_t rdest = (c * 56) ^ (ksq < rsq ? 5 : 3);
+    const square_t kdest = castling_king_dest(c, ksq < rsq);
+    const square_t rdest = castling_rook_dest(c, ksq < rsq);
 
     board->stack->castlings |= right;
     board->castling_mask[ksq] |= right;

@@ -29,7 +29,8 @@ inline void put_piece(board_t *board, piece_t piece, square_t sq)
     board->color_bb[piece_color(piece)] |= b;
     board->piece_count[piece]++;
     board->piece_count[piece_color(piece) * 8]++;
-    board->psq_score += PsqScore[piece][sq];
+    // Unsigned sum: a FEN full of queens must not overflow a signed int.
+    board->psq_score = scorepair_t(uint32_t(board->psq_score) + uint32_t(PsqScore[piece][sq]));
     board->mailbox[sq] = piece;
 }
 

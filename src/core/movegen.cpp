@@ -42,6 +42,27 @@ inline extmove_t *emit_promotions(extmove_t *list, bitboard_t b, int offset, boo
     return list;
 }
 
+// In check: the squares along the checking lines that a king step cannot
+// escape to, since they stay attacked once the king no longer blocks them.
+inline bitboard_t checking_lines(const board_t *board, square_t ksq, bitboard_t checkers)
+{
+    const bitboard_t *bb = board->piecetype_bb;
+    bitboard_t sliders = checkers & ~(bb[KNIGHT] | bb[PAWN]);
+    bitboard_t lines = 0;
+
+    while (sliders) {
+        const square_t sq = bb_pop_first_sq(&sliders);
+        lines |= LineBits[sq][ksq] ^ square_bb(sq);
+    }
+    return lines;
+}
+
+// Against a single checker: the squares where another piece takes it or blocks its line.
+inline bitboard_t check_stoppers(square_t ksq, bitboard_t checkers)
+{
+    return between_bb(bb_first_sq(checkers), ksq) | checkers;
+}
+
 // target limits pushes and captures to the blocking and checking squares for
 // evasions; the other kinds ignore it.
 template <color_t Us, gen_type_t Type>
@@ -192,23 +213,13 @@ template <color_t Us> inline extmove_t *generate_evasions_for(extmove_t *list, c
 {
     const square_t ksq = get_king_square(board, Us);
     const bitboard_t checkers = board->stack->checkers;
-    const bitboard_t *bb = board->piecetype_bb;
-    bitboard_t sliders = checkers & ~(bb[KNIGHT] | bb[PAWN]);
-    bitboard_t slider_lines = 0;
 
-    // The king cannot step back along a checking line: it stays attacked
-    // once the king no longer blocks it.
-    while (sliders) {
-        const square_t sq = bb_pop_first_sq(&sliders);
-        slider_lines |= LineBits[sq][ksq] ^ square_bb(sq);
-    }
-
-    list = emit_from_square(list, ksq, PseudoMoves[KING][ksq] & ~board->color_bb[Us] & ~slider_lines);
+    list = emit_from_square(
+        list, ksq, PseudoMoves[KING][ksq] & ~board->color_bb[Us] & ~checking_lines(board, ksq, checkers));
 
     if (more_than_one(checkers)) return list;
 
-    const square_t checker = bb_first_sq(checkers);
-    const bitboard_t target = between_bb(checker, ksq) | square_bb(checker);
+    const bitboard_t target = check_stoppers(ksq, checkers);
 
     list = generate_pawn_evasion_moves<Us>(list, board, target);
     return generate_all_pieces(list, board, Us, target);
@@ -238,23 +249,6 @@ extmove_t *generate_evasions(extmove_t *list, const board_t *board)
 {
     return board->side_to_move == WHITE ? generate_evasions_for<WHITE>(list, board)
                                         : generate_evasions_for<BLACK>(list, board);
-}
-
-extmove_t *generate_piece_moves(extmove_t *list, const board_t *board, color_t us, piecetype_t pt,
-                                bitboard_t target)
-{
-    switch (pt) {
-    case KNIGHT:
-        return generate_pieces<KNIGHT>(list, board, us, target);
-    case BISHOP:
-        return generate_pieces<BISHOP>(list, board, us, target);
-    case ROOK:
-        return generate_pieces<ROOK>(list, board, us, target);
-    case QUEEN:
-        return generate_pieces<QUEEN>(list, board, us, target);
-    default:
-        return list;
-    }
 }
 
 extmove_t *generate_all(extmove_t *list, const board_t *board)
@@ -324,18 +318,10 @@ template <color_t Us> int count_legal(const board_t *board)
             if ((st->castlings & right) && !(board->castling_path[right] & occupied))
                 count += move_is_legal(board, create_castling(ksq, board->castling_rook_square[right]));
     } else {
-        bitboard_t sliders = checkers & ~(bb[KNIGHT] | bb[PAWN]);
-        bitboard_t slider_lines = 0;
-
-        while (sliders) {
-            const square_t sq = bb_pop_first_sq(&sliders);
-            slider_lines |= LineBits[sq][ksq] ^ square_bb(sq);
-        }
-        count = count_king_moves(board, PseudoMoves[KING][ksq] & ~ours & ~slider_lines, enemy);
+        count = count_king_moves(
+            board, PseudoMoves[KING][ksq] & ~ours & ~checking_lines(board, ksq, checkers), enemy);
         if (more_than_one(checkers)) return count;
-
-        const square_t checker = bb_first_sq(checkers);
-        target = between_bb(checker, ksq) | checkers;
+        target = check_stoppers(ksq, checkers);
     }
 
     // Pinned pieces keep to their pin line (which in check may still hold the
@@ -464,6 +450,5 @@ bool move_is_pseudo_legal(const board_t *board, move_t move)
 
     if (more_than_one(st->checkers)) return false;
 
-    const square_t checker = bb_first_sq(st->checkers);
-    return ((between_bb(checker, get_king_square(board, us)) | st->checkers) & square_bb(to)) != 0;
+    return (check_stoppers(get_king_square(board, us), st->checkers) & square_bb(to)) != 0;
 }

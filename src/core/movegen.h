@@ -13,9 +13,6 @@ extmove_t *generate_evasions(extmove_t *list, const board_t *board);
 // in_qsearch restricts promotions to queen promotions.
 extmove_t *generate_captures(extmove_t *list, const board_t *board, bool in_qsearch);
 extmove_t *generate_quiet(extmove_t *list, const board_t *board);
-// Moves of us's pieces of type pt (knight to queen) onto target squares.
-extmove_t *generate_piece_moves(extmove_t *list, const board_t *board, color_t us, piecetype_t pt,
-                                bitboard_t target);
 
 // Number of legal moves, as generate_all would list them (perft's last ply).
 int count_legal_moves(const board_t *board);

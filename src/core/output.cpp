@@ -36,8 +36,14 @@ void out_printf(const char *format, ...)
     out_write(text);
 }
 
-void fatal_error(const char *message)
+void fatal_error(const char *message, int error)
 {
+    if (error == 0) {
+        fputs(message, stderr);
+        fputc('\n', stderr);
+        exit(EXIT_FAILURE);
+    }
+    errno = error;
     perror(message);
     exit(EXIT_FAILURE);
 }

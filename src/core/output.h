@@ -3,6 +3,7 @@
 // of the input thread never interleave.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <string_view>
 
@@ -13,5 +14,7 @@ void out_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Writes ready-made text (whole lines) in one call, then flushes.
 void out_write(std::string_view text);
 
-// Prints "message: system error text" on standard error and exits with status 1.
-[[noreturn]] void fatal_error(const char *message);
+// Prints "message: system error text" for the error number (the message alone
+// for 0, a failure of the program's own) on standard error and exits with
+// status 1: the one way the program ends on a failure.
+[[noreturn]] void fatal_error(const char *message, int error = errno);

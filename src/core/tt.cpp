@@ -6,16 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/output.h"
 #include "core/platform.h"
 
 transposition_t TT = {0, nullptr, 0};
-
-[[noreturn]] static void tt_fatal(const char *message, int error)
-{
-    errno = error;
-    perror(message);
-    exit(EXIT_FAILURE);
-}
 
 tt_entry_t *tt_probe(hashkey_t key, bool *found)
 {
@@ -102,14 +96,14 @@ static bool tt_allocate(uint64_t mbsize)
 
 void tt_resize(uint64_t mbsize)
 {
-    if (!tt_allocate(mbsize)) tt_fatal("Failed to allocate hashtable", errno);
+    if (!tt_allocate(mbsize)) fatal_error("Failed to allocate hashtable");
 }
 
 uint64_t tt_resize_within(uint64_t mbsize)
 {
     for (uint64_t size = mbsize; size >= 1; size /= 2)
         if (tt_allocate(size)) return size;
-    tt_fatal("Failed to allocate hashtable", ENOMEM);
+    fatal_error("Failed to allocate hashtable", ENOMEM);
 }
 
 void *tt_bzero_thread(void *slice_ptr)
@@ -124,10 +118,7 @@ void *tt_bzero_thread(void *slice_ptr)
 
 void tt_bzero(uint64_t thread_count)
 {
-    if (thread_count == 0) {
-        fputs("Unable to zero TT: thread count equals zero\n", stderr);
-        exit(EXIT_FAILURE);
-    }
+    if (thread_count == 0) fatal_error("Unable to zero TT: thread count equals zero", 0);
 
     tt_slice_t *slices = static_cast<tt_slice_t *>(malloc(sizeof(tt_slice_t) * thread_count));
     if (slices == nullptr) {

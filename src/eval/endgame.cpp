@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/output.h"
 #include "eval/kpk.h"
 #include "eval/pawns.h"
 
@@ -117,10 +118,7 @@ void add_colored_entry(color_t winningColor, const char *whitePieces, const char
     const hashkey_t key = stack.material_key;
     endgame_entry_t *entry = &EndgameTable[key & (ENDGAME_TABLE_SIZE - 1)];
 
-    if (entry->key != 0) {
-        fputs("Error: key conflicts in endgame table\n", stderr);
-        exit(EXIT_FAILURE);
-    }
+    if (entry->key != 0) fatal_error("Error: key conflicts in endgame table", 0);
     entry->key = key;
     entry->evaluator = evaluator;
     if (stack.material[WHITE] + stack.material[BLACK] > EndgameMaxMaterial)

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "core/bitboard.h"
+#include "core/output.h"
 
 uint8_t KPK_Bitbase[KPK_INDEX_NB / 8];
 
@@ -122,10 +123,7 @@ void init_kpk_bitbase(void)
 {
     kpk_work_t *work = static_cast<kpk_work_t *>(calloc(1, sizeof(kpk_work_t)));
 
-    if (work == nullptr) {
-        perror("Unable to initialize KPK bitbase");
-        exit(EXIT_FAILURE);
-    }
+    if (work == nullptr) fatal_error("Unable to initialize KPK bitbase");
 
     // A pawn move leads to a higher pawn square, so the ranks are solved downward.
     for (int rank = RANK_7; rank >= RANK_2; --rank)

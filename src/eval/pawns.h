@@ -15,7 +15,9 @@ struct pawn_entry_t {
     int closedness; // 0 (open) to 4 (locked), from the pawns blocked or held by enemy pawns
 };
 
-static_assert(sizeof(pawn_entry_t) == 80, "the pool allocates 80-byte pawn entries");
+// Entries 80 bytes apart from a line-aligned cache never span more than the
+// two cache lines that pawn_prefetch asks for.
+static_assert(sizeof(pawn_entry_t) == 80);
 
 inline constexpr int PAWN_CACHE_SIZE = 32768;
 inline constexpr int PAWN_CACHE_MASK = PAWN_CACHE_SIZE - 1;

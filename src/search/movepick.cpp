@@ -4,7 +4,6 @@
 #include "core/move.h"
 #include "core/movegen.h"
 #include "core/see.h"
-#include "core/tt.h"
 
 void movepick_init(movepick_t *mp, bool in_qsearch, const board_t *board, worker_t *worker, move_t tt_move,
                    searchstack_t *ss)

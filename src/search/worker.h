@@ -12,12 +12,12 @@
 
 #include "core/board.h"
 #include "core/types.h"
+#include "eval/pawns.h"
 #include "search/searchstack.h"
 
-struct pawn_entry_t;
 struct root_move_t;
 
-inline constexpr uint64_t PAWN_CACHE_BYTES = 2621440;
+inline constexpr uint64_t PAWN_CACHE_BYTES = PAWN_CACHE_SIZE * sizeof(pawn_entry_t);
 // The game states a worker keeps for a search to look back to: more than the
 // fifty-move rule lets a repetition reach.
 inline constexpr int WORKER_STATE_RECORDS = 128;

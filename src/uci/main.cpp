@@ -4,7 +4,7 @@
 
 int main(int argc, char **argv)
 {
-    if (!engine_startup()) return 1;
+    engine_startup();
     uci_loop(argc, argv);
     engine_shutdown();
     return 0;

@@ -1,12 +1,12 @@
 // Start-up and shutdown, in their fixed order.
 #include "uci/startup.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <pthread.h>
 
 #include "core/bitboard.h"
+#include "core/output.h"
 #include "core/psq.h"
 #include "core/tt.h"
 #include "core/zobrist.h"
@@ -30,7 +30,7 @@ void init_tables(void)
     init_endgame_table();
 }
 
-bool engine_startup(void)
+void engine_startup(void)
 {
     init_tables();
     // Options holds the defaults until the first setoption.
@@ -41,17 +41,12 @@ bool engine_startup(void)
     pthread_t engine;
     int error =
         worker_settings_init() ? pthread_create(&engine, &WorkerSettings, engine_thread, nullptr) : EINVAL;
-    if (error != 0) {
-        errno = error;
-        perror("Failed to boot engine thread");
-        return false;
-    }
+    if (error != 0) fatal_error("Failed to boot engine thread", error);
     pthread_detach(engine);
     wait_search_end();
 
     init_option_list();
     uci_position("startpos");
-    return true;
 }
 
 void engine_shutdown(void)

@@ -10,8 +10,8 @@ void init_tables(void);
 // Everything before the first command: the constant tables, the transposition
 // table and the pool at the sizes the options start with, the reduction
 // tables, the engine thread (once idle), the options and the start position.
-// False, with the message printed, when the engine thread cannot be started.
-bool engine_startup(void);
+// A failure here ends the program with a message.
+void engine_startup(void);
 
 // After the last command: waits for a running search, ends the engine thread
 // and releases the options and the pool.
