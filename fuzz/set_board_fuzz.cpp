@@ -1,9 +1,12 @@
 // libFuzzer target for the FEN reader: any text must leave a consistent board
-// and a writable FEN, with no access outside the records. Built by CMake with
+// and a writable FEN, with no access outside the records, and the syntax check
+// must read it safely. Built by CMake with
 // ZELVO_FUZZ=ON and clang (see CMakeLists.txt).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/bitboard.h"
@@ -21,12 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const bool tables = (bitboard_init(), psq_score_init(), zobrist_init(), cyclic_init(), true);
     (void)tables;
 
-    std::vector<char> text(data, data + size);
-    text.push_back('\0');
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
+
+    // The syntax check reads any text; what it says is the caller's to print.
+    const std::string problem = fen_syntax_problem(text);
+    check(problem.empty() || problem.size() >= 5);
 
     board_t board;
     boardstack_t stack;
-    set_board(&board, text.data(), size > 0 && (data[0] & 1), &stack);
+    set_board(&board, text, size > 0 && (data[0] & 1), &stack);
 
     bitboard_t all = 0;
     int count[2] = {};

@@ -12,61 +12,36 @@
 
 #include "core/move.h"
 #include "core/psq.h"
+#include "core/text.h"
 #include "core/zobrist.h"
 
 board_t Board;
 
 static char fenBuffer[128];
 
-char *get_next_token(char **cursor)
+// A FEN counter, saturated far below the int limits so that later ply
+// arithmetic cannot overflow; 0 for anything that is no number.
+static int read_counter(std::string_view field)
 {
-    char *s = *cursor;
-
-    while (*s && isspace((unsigned char)*s)) ++s;
-    if (!*s) {
-        *cursor = s;
-        return nullptr;
-    }
-
-    char *token = s;
-    while (*s && !isspace((unsigned char)*s)) ++s;
-    if (*s) *s++ = '\0';
-    *cursor = s;
-    return token;
-}
-
-// atoi without its undefined behaviour on overflow; saturates far below the
-// int limits so that later ply arithmetic cannot overflow either.
-static int parse_counter(const char *s)
-{
-    constexpr long long Limit = 1000000000;
-    long long value = 0;
-    bool negative = false;
-
-    if (!s) return 0;
-    if (*s == '+' || *s == '-') negative = *s++ == '-';
-    for (; *s >= '0' && *s <= '9'; ++s)
-        if (value < Limit) value = value * 10 + (*s - '0');
-    if (value > Limit) value = Limit;
-    return int(negative ? -value : value);
+    constexpr int64_t Limit = 1000000000;
+    integer_t number;
+    return parse_integer(field, &number) ? int(clamp_integer(number, -Limit, Limit)) : 0;
 }
 
 // Ranks and files are tracked apart, so that a rank with too many files or a
 // surplus '/' can only drop pieces, never place them off the board.
-static void read_placement(board_t *board, const char *placement)
+static void read_placement(board_t *board, std::string_view placement)
 {
     int rank = RANK_8;
     int file = FILE_A;
 
-    for (const char *s = placement; *s; ++s) {
-        const char c = *s;
-
+    for (const char c : placement) {
         if (c >= '1' && c <= '8')
             file = file + (c - '0') > 8 ? 8 : file + (c - '0');
         else if (c == '/') {
             --rank;
             file = FILE_A;
-        } else if (c != ' ' && strchr(PieceIndexes, c)) {
+        } else if (c != ' ' && c != '\0' && strchr(PieceIndexes, c)) {
             if (rank >= RANK_1 && file <= FILE_H)
                 put_piece(board, piece_t(strchr(PieceIndexes, c) - PieceIndexes), create_sq(file, rank));
             if (file < 8) ++file;
@@ -104,7 +79,8 @@ static std::string placement_problem(std::string_view placement)
 
 static bool is_counter(std::string_view field)
 {
-    return !field.empty() && field.find_first_not_of("0123456789") == std::string_view::npos;
+    integer_t number;
+    return parse_integer(field, &number) && field[0] >= '0' && field[0] <= '9';
 }
 
 std::string fen_syntax_problem(std::string_view fen)
@@ -112,12 +88,7 @@ std::string fen_syntax_problem(std::string_view fen)
     std::string_view fields[6];
     int count = 0;
 
-    for (size_t at = fen.find_first_not_of(" \t\r\n"); at != std::string_view::npos && count < 6;
-         at = fen.find_first_not_of(" \t\r\n", at)) {
-        const size_t end = fen.find_first_of(" \t\r\n", at);
-        fields[count++] = fen.substr(at, end == std::string_view::npos ? end : end - at);
-        at = end;
-    }
+    while (count < 6 && !(fields[count] = next_token(&fen)).empty()) ++count;
     if (count == 0) return "no placement";
 
     if (std::string problem = placement_problem(fields[0]); !problem.empty()) return problem;
@@ -158,11 +129,11 @@ void set_castling(board_t *board, color_t c, square_t rsq)
 
 // A letter grants a right only with the king on its back rank and a rook of
 // the side on the square the letter designates; anything else is skipped.
-static void read_castling(board_t *board, char *field)
+static void read_castling(board_t *board, std::string_view field)
 {
-    for (char *s = field; *s; ++s) {
-        const color_t c = islower((unsigned char)*s) ? BLACK : WHITE;
-        *s = char(toupper((unsigned char)*s));
+    for (const char letter : field) {
+        const color_t c = islower((unsigned char)letter) ? BLACK : WHITE;
+        const char upper = char(toupper((unsigned char)letter));
 
         const bitboard_t kings = piece_bb(board, c, KING);
         const square_t backRank = c * 56;
@@ -171,14 +142,14 @@ static void read_castling(board_t *board, char *field)
 
         if (!kings || rank_of(bb_first_sq(kings)) != rank_of(backRank)) continue;
 
-        if (*s == 'K') {
+        if (upper == 'K') {
             for (int file = FILE_H; file >= FILE_A && rsq == SQ_NONE; --file)
                 if (board->mailbox[backRank + file] == rook) rsq = backRank + file;
-        } else if (*s == 'Q') {
+        } else if (upper == 'Q') {
             for (int file = FILE_A; file <= FILE_H && rsq == SQ_NONE; ++file)
                 if (board->mailbox[backRank + file] == rook) rsq = backRank + file;
-        } else if (*s >= 'A' && *s <= 'H') {
-            if (board->mailbox[backRank + (*s - 'A')] == rook) rsq = backRank + (*s - 'A');
+        } else if (upper >= 'A' && upper <= 'H') {
+            if (board->mailbox[backRank + (upper - 'A')] == rook) rsq = backRank + (upper - 'A');
         }
 
         if (rsq != SQ_NONE) set_castling(board, c, rsq);
@@ -188,9 +159,10 @@ static void read_castling(board_t *board, char *field)
 // The square stays only if an en passant capture onto it is pseudo-legal: a
 // pawn of the side to move attacks it, the pawn that just passed it stands in
 // front of it, and the square and the pawn's origin are empty.
-static int16_t read_en_passant(const board_t *board, const char *field)
+static int16_t read_en_passant(const board_t *board, std::string_view field)
 {
-    if (!field || field[0] < 'a' || field[0] > 'h' || (field[1] != '3' && field[1] != '6')) return SQ_NONE;
+    if (field.size() < 2 || field[0] < 'a' || field[0] > 'h' || (field[1] != '3' && field[1] != '6'))
+        return SQ_NONE;
 
     const color_t us = board->side_to_move;
     // Rank 6 follows a black double step (White to move), rank 3 a white one.
@@ -241,29 +213,28 @@ void set_boardstack(board_t *board, boardstack_t *stack)
     stack->board_key ^= ZobristCastling[stack->castlings];
 }
 
-void set_board(board_t *board, char *fen, bool chess960, boardstack_t *stack)
+void set_board(board_t *board, std::string_view fen, bool chess960, boardstack_t *stack)
 {
-    char *fields[6] = {};
-    char *cursor = fen;
+    std::string_view fields[6];
 
     memset(board, 0, sizeof(board_t));
     memset(stack, 0, sizeof(boardstack_t));
     board->stack = stack;
 
-    for (int i = 0; i < 6; ++i)
-        if (!(fields[i] = get_next_token(&cursor))) break;
+    // Missing fields read as empty ones.
+    for (std::string_view &field : fields) field = next_token(&fen);
 
-    if (fields[0]) read_placement(board, fields[0]);
+    read_placement(board, fields[0]);
 
     // A missing side field reads as "w"; any other text means Black.
-    board->side_to_move = !fields[1] || !strcmp(fields[1], "w") ? WHITE : BLACK;
+    board->side_to_move = fields[1].empty() || fields[1] == "w" ? WHITE : BLACK;
 
-    if (fields[2]) read_castling(board, fields[2]);
+    read_castling(board, fields[2]);
 
     stack->ep_square = read_en_passant(board, fields[3]);
-    stack->rule50 = parse_counter(fields[4]);
+    stack->rule50 = read_counter(fields[4]);
 
-    const int moveNumber = parse_counter(fields[5]);
+    const int moveNumber = read_counter(fields[5]);
     board->ply = (moveNumber > 1 ? 2 * moveNumber - 2 : 0) + (board->side_to_move == BLACK);
     board->chess960 = chess960;
 

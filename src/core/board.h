@@ -130,9 +130,9 @@ extern board_t Board;
 // is another question, asked of the board it gives.
 std::string fen_syntax_problem(std::string_view fen);
 
-// Sets board and its first record from a FEN text, which is modified in place.
-// Never reads or writes outside the board for any input. Clears the node counter and pawn cache.
-void set_board(board_t *board, char *fen, bool chess960, boardstack_t *stack);
+// Sets board and its first record from a FEN text. Never reads or writes
+// outside the board for any input. Clears the node counter and pawn cache.
+void set_board(board_t *board, std::string_view fen, bool chess960, boardstack_t *stack);
 
 // Grants side c the castling right of the rook on rsq (king side if the rook
 // stands right of the king).
@@ -149,6 +149,3 @@ const char *board_fen(const board_t *board);
 // returns the copy of stack. Shortened by count, the copy says it ends there,
 // so that no look-back leaves it; that only happens past the fifty-move limit.
 boardstack_t *copy_recent_states(const boardstack_t *stack, boardstack_t *records, int count);
-
-// Next whitespace-separated token of *cursor, terminated in place; null at the end.
-char *get_next_token(char **cursor);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/output.h"
+#include "core/text.h"
 #include "core/tt.h"
 #include "core/types.h"
 #include "engine/engine_thread.h"
@@ -72,28 +73,42 @@ const char *const BenchPositions[] = {
     nullptr,
 };
 
-// The number the argument starts with, 0 when it starts with none; one too
-// large for a long saturates, which is out of range all the same.
-static long leading_number(const char *args) { return args ? strtol(args, nullptr, 10) : 0; }
+// The first word of the argument (empty for none).
+static std::string_view first_word(const char *args)
+{
+    std::string_view text(args ? args : "");
+    return next_token(&text);
+}
+
+// The number the first word starts with ("12x" is 12), 0 when it starts with
+// none; one too large saturates, which is out of range all the same.
+static int64_t leading_number(const char *args)
+{
+    const std::string_view word = first_word(args);
+    const size_t sign = !word.empty() && (word[0] == '+' || word[0] == '-');
+    const size_t digits = word.find_first_not_of("0123456789", sign);
+    integer_t number;
+    if (!parse_integer(word.substr(0, digits), &number)) return 0;
+    return clamp_integer(number, INT64_MIN, INT64_MAX);
+}
 
 bool bench_depth_valid(const char *args)
 {
-    const long depth = leading_number(args);
+    const int64_t depth = leading_number(args);
     return depth == 0 || (depth >= 1 && depth <= MAX_PLIES);
 }
 
 std::string bench_go_text(const char *args)
 {
-    const long depth = leading_number(args);
+    const int64_t depth = leading_number(args);
     if (depth == 0) return std::string("depth ") + BENCH_DEFAULT_DEPTH;
 
     // go reads only whole numbers: "12x" goes as 12, and the words after the
     // first one follow as they came.
+    // The word is a view into the same text: the rest starts where it ends.
     const std::string_view text(args);
-    const size_t first = text.find_first_not_of(Delimiters);
-    const size_t rest = text.find_first_of(Delimiters, first);
-    return "depth " + std::to_string(depth) +
-           std::string(rest == std::string_view::npos ? "" : text.substr(rest));
+    const std::string_view word = first_word(args);
+    return "depth " + std::to_string(depth) + std::string(text.substr(size_t(word.end() - text.begin())));
 }
 
 bench_report_t bench_run(const char *args)
@@ -128,9 +143,7 @@ void uci_bench(const char *args)
     // Such a depth would run searches without a depth limit, each ended at once
     // by the next position: a node count that means nothing.
     if (!bench_depth_valid(args)) {
-        std::string depth(args);
-        depth = depth.substr(depth.find_first_not_of(Delimiters));
-        depth = depth.substr(0, depth.find_first_of(Delimiters));
+        const std::string depth(first_word(args));
         out_printf("info string bench refused: depth %s is not 1 to %d (none for %s)\n", depth.c_str(),
                    MAX_PLIES, BENCH_DEFAULT_DEPTH);
         return;

@@ -8,6 +8,7 @@
 
 #include "core/movegen.h"
 #include "core/notation.h"
+#include "core/text.h"
 #include "engine/engine_thread.h"
 #include "search/params.h"
 #include "search/timeman.h"
@@ -16,23 +17,12 @@
 #include "uci/position.h"
 #include "uci/uci.h"
 
-// The node count: unsigned, saturated; a negative count is no number.
-static bool read_uint64(const char *token, uint64_t *value)
-{
-    char *end;
-    if (strchr(token, '-') != nullptr) return false;
-    const unsigned long long number = strtoull(token, &end, 10);
-    if (end == token || *end != '\0') return false;
-    *value = number;
-    return true;
-}
-
 // The moves from first on to the end of the line.
-static void read_searchmoves(const char *first, char **cursor, movelist_t *searchmoves)
+static void read_searchmoves(std::string_view first, std::string_view *rest, movelist_t *searchmoves)
 {
     extmove_t *last = searchmoves->moves;
 
-    for (const char *token = first; token != nullptr; token = strtok_r(nullptr, Delimiters, cursor)) {
+    for (std::string_view token = first; !token.empty(); token = next_token(rest)) {
         const move_t move = str_to_move(token);
         if (move == NO_MOVE || last == searchmoves->moves + MAX_MOVES) continue;
 
@@ -49,17 +39,16 @@ static void read_searchmoves(const char *first, char **cursor, movelist_t *searc
 // of its own. Values are saturated into their sane range.
 void go_parse(const char *args, goparams_t *params, movelist_t *searchmoves)
 {
-    std::string copy(args ? args : "");
-    char *cursor = nullptr;
+    std::string_view rest(args ? args : "");
     // One token of look-ahead, so that a number that is not one stays unread.
-    const char *next = strtok_r(copy.data(), Delimiters, &cursor);
+    std::string_view next = next_token(&rest);
 
-    while (const char *token = next) {
-        next = strtok_r(nullptr, Delimiters, &cursor);
-        const std::string_view word(token);
+    while (!next.empty()) {
+        const std::string_view word = next;
+        next = next_token(&rest);
 
         if (word == "searchmoves") {
-            read_searchmoves(next, &cursor, searchmoves);
+            read_searchmoves(next, &rest, searchmoves);
             return;
         }
         if (word == "infinite") {
@@ -85,27 +74,26 @@ void go_parse(const char *args, goparams_t *params, movelist_t *searchmoves)
         const bool is_nodes = word == "nodes";
         if (time == nullptr && count == nullptr && !is_nodes) continue;
 
-        int64_t number;
-        uint64_t nodes;
-        if (next == nullptr || (is_nodes ? !read_uint64(next, &nodes) : !parse_int64(next, &number)))
-            continue;
-        next = strtok_r(nullptr, Delimiters, &cursor);
+        // A negative node count is no number.
+        integer_t number;
+        if (!parse_integer(next, &number) || (is_nodes && number.negative)) continue;
+        next = next_token(&rest);
 
         if (is_nodes)
-            params->nodes = nodes;
+            params->nodes = number.magnitude;
         else if (time != nullptr) {
-            *time = std::clamp<int64_t>(number, 0, MAX_GO_TIME);
+            *time = clamp_integer(number, 0, MAX_GO_TIME);
             params->has_clock |= word == "wtime" || word == "btime";
             params->has_movetime |= word == "movetime";
         } else if (count == &params->movestogo)
             // No moves to go is no time control in sight.
-            *count = int(std::clamp<int64_t>(number, 0, 100000));
+            *count = int(clamp_integer(number, 0, 100000));
         else if (count == &params->perft)
             // A negative depth counts the position itself; deeper than the
             // ply limit would never end.
-            *count = int(std::clamp<int64_t>(number, -1, MAX_PLIES));
+            *count = int(clamp_integer(number, -1, MAX_PLIES));
         else
-            *count = int(std::clamp<int64_t>(number, 1, MAX_PLIES));
+            *count = int(clamp_integer(number, 1, MAX_PLIES));
     }
 }
 

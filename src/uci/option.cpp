@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include "core/output.h"
+#include "core/text.h"
 #include "core/tt.h"
 #include "engine/engine_thread.h"
 #include "engine/pool.h"
@@ -198,22 +199,23 @@ void show_options(void)
     for (uint64_t i = 0; i < OptionList.size; ++i) out_write(option_line(&OptionList.options[i]));
 }
 
-// A value is one whole token: "64MB" or "3x" is no number, not 64 or 3.
+// A value is one whole token: "64MB" or "3x" is no number, not 64 or 3, and
+// "9 9" is none at all.
 static std::string_view value_token(const char *text)
 {
-    std::string_view value(text);
-    const size_t first = value.find_first_not_of(Delimiters);
-    if (first == std::string_view::npos) return {};
-    value = value.substr(first, value.find_last_not_of(Delimiters) - first + 1);
-    return value.find_first_of(Delimiters) == std::string_view::npos ? value : std::string_view();
+    std::string_view rest(text);
+    const std::string_view token = next_token(&rest);
+    return next_token(&rest).empty() ? token : std::string_view();
 }
 
 // A decimal integer and nothing else; one beyond 64 bits saturates, so the
 // range test of every option refuses it.
 static bool parse_long(const char *text, int64_t *value)
 {
-    const std::string token(value_token(text));
-    return parse_int64(token.c_str(), value);
+    integer_t number;
+    if (!parse_integer(value_token(text), &number)) return false;
+    *value = clamp_integer(number, INT64_MIN, INT64_MAX);
+    return true;
 }
 
 static bool parse_double(const char *text, double *value)
@@ -314,8 +316,8 @@ void uci_setoption(const char *args)
     // there is no value, and the name is "Hash value99".
     const std::string_view text(args);
     const auto word_at = [&](size_t at, std::string_view word) {
-        return text.compare(at, word.size(), word) == 0 && (at == 0 || strchr(Delimiters, text[at - 1])) &&
-               (at + word.size() == text.size() || strchr(Delimiters, text[at + word.size()]));
+        return text.compare(at, word.size(), word) == 0 && (at == 0 || is_delimiter(text[at - 1])) &&
+               (at + word.size() == text.size() || is_delimiter(text[at + word.size()]));
     };
     size_t name = std::string_view::npos;
     for (size_t at = text.find("name"); at != std::string_view::npos; at = text.find("name", at + 1))
@@ -341,12 +343,10 @@ void uci_setoption(const char *args)
     }
 
     // The name's words joined by single blanks, whatever separated them.
-    std::string copy(
-        text.substr(name, value == std::string_view::npos ? std::string_view::npos : value - name));
+    std::string_view name_words =
+        text.substr(name, value == std::string_view::npos ? std::string_view::npos : value - name);
     std::string option_name;
-    char *cursor = nullptr;
-    for (char *word = strtok_r(copy.data(), Delimiters, &cursor); word != nullptr;
-         word = strtok_r(nullptr, Delimiters, &cursor)) {
+    for (std::string_view word = next_token(&name_words); !word.empty(); word = next_token(&name_words)) {
         if (!option_name.empty()) option_name += ' ';
         option_name += word;
     }

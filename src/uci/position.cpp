@@ -11,6 +11,7 @@
 #include "core/movegen.h"
 #include "core/notation.h"
 #include "core/output.h"
+#include "core/text.h"
 #include "engine/engine_thread.h"
 #include "search/worker.h"
 #include "uci/option.h"
@@ -87,23 +88,22 @@ void uci_position(const char *args)
 {
     wait_search_end();
 
-    std::string copy(args ? args : "");
-    char *cursor = copy.data();
-    const char *token = get_next_token(&cursor);
+    std::string_view rest(args ? args : "");
+    std::string_view token = next_token(&rest);
     std::string fen;
 
-    if (token != nullptr && std::string_view(token) == "startpos") {
+    if (token == "startpos") {
         fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
         // A move here would be dropped, leaving the start position for a game
         // that has begun.
-        token = get_next_token(&cursor);
-        if (token != nullptr && std::string_view(token) != "moves")
-            return refuse(std::string("\"moves\" expected after startpos, not ") + token);
-    } else if (token != nullptr && std::string_view(token) == "fen") {
+        token = next_token(&rest);
+        if (!token.empty() && token != "moves")
+            return refuse("\"moves\" expected after startpos, not " + std::string(token));
+    } else if (token == "fen") {
         int fields = 0;
-        while ((token = get_next_token(&cursor)) != nullptr && std::string_view(token) != "moves") {
+        while (!(token = next_token(&rest)).empty() && token != "moves") {
             // Moves without the word "moves" would be dropped as well.
-            if (++fields > 6) return refuse(std::string("text after the six FEN fields: ") + token);
+            if (++fields > 6) return refuse("text after the six FEN fields: " + std::string(token));
             if (!fen.empty()) fen += ' ';
             fen += token;
         }
@@ -117,8 +117,7 @@ void uci_position(const char *args)
     // copies is always a playable one, even after a refusal.
     board_t board;
     boardstack_t first;
-    std::string text = fen;
-    set_board(&board, text.data(), Options.chess960, &first);
+    set_board(&board, fen, Options.chess960, &first);
     if (const std::string problem = position_problem(&board); !problem.empty())
         return refuse(problem + " in FEN " + fen);
 
@@ -130,10 +129,10 @@ void uci_position(const char *args)
     Board = board;
     refusal.clear();
 
-    for (int count = 1; (token = get_next_token(&cursor)) != nullptr; ++count) {
+    for (int count = 1; !(token = next_token(&rest)).empty(); ++count) {
         const move_t move = str_to_move(token);
         if (move == NO_MOVE)
-            return refuse(std::string("illegal move ") + token + " (move " + std::to_string(count) +
+            return refuse("illegal move " + std::string(token) + " (move " + std::to_string(count) +
                           " of the list)");
 
         boardstack_t *next = push_record();

@@ -13,14 +13,13 @@
 
 #include "core/output.h"
 #include "core/platform.h"
+#include "core/text.h"
 #include "search/worker.h"
 #include "uci/bench.h"
 #include "uci/display.h"
 #include "uci/go.h"
 #include "uci/option.h"
 #include "uci/position.h"
-
-const char *const Delimiters = " \r\t\n";
 
 static const command_t commands[] = {
     {"bench", uci_bench},
@@ -37,15 +36,6 @@ static const command_t commands[] = {
     {nullptr, nullptr},
 };
 
-bool parse_int64(const char *token, int64_t *value)
-{
-    char *end;
-    const long long number = strtoll(token, &end, 10);
-    if (end == token || *end != '\0') return false;
-    *value = number;
-    return true;
-}
-
 void uci_isready(const char *) { out_write("readyok\n"); }
 
 // A command line that cannot be copied leaves nothing sensible to do.
@@ -61,21 +51,22 @@ static std::string copy_line(const char *line)
 
 int execute_uci_cmd(const char *line)
 {
-    std::string copy = copy_line(line);
-    char *cursor = nullptr;
-    const char *word = strtok_r(copy.data(), Delimiters, &cursor);
+    // The handler's copy of the rest of the line lives until it returns.
+    const std::string copy = copy_line(line);
+    std::string_view rest = copy;
+    const std::string_view word = next_token(&rest);
 
-    if (word == nullptr) return 1;
+    if (word.empty()) return 1;
 
     for (const command_t *command = commands; command->name != nullptr; ++command)
-        if (strcmp(command->name, word) == 0) {
-            // The rest of the line keeps its spacing; nothing after the word gives null.
-            // strtok_r may leave the cursor null after the last word (MinGW does).
-            command->call(cursor != nullptr && *cursor != '\0' ? cursor : nullptr);
+        if (word == command->name) {
+            // The rest of the line keeps its spacing, and ends where the copy
+            // ends; nothing after the word gives null.
+            command->call(rest.empty() ? nullptr : rest.data());
             break;
         }
 
-    return strcmp(word, "quit") != 0;
+    return word != "quit";
 }
 
 // ---------------------------------------------------------------- reading standard input
@@ -108,10 +99,8 @@ bool InputEnded = false;
 
 std::string_view command_word(const char *line)
 {
-    const std::string_view text(line);
-    const size_t first = text.find_first_not_of(Delimiters);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_first_of(Delimiters, first) - first);
+    std::string_view text(line);
+    return next_token(&text);
 }
 
 // isready is answered at once during a search; behind any other line it

@@ -10,13 +10,6 @@ struct command_t {
     void (*call)(const char *args);
 };
 
-// Separators of command words, of go keywords and of option names.
-extern const char *const Delimiters;
-
-// A whole decimal token as a 64-bit number, saturated at the ends of the
-// range; false for text that is no number ("3x", "64MB", "").
-bool parse_int64(const char *token, int64_t *value);
-
 // Runs the commands of the program arguments (argc >= 2) or of standard input.
 void uci_loop(int argc, char **argv);
 

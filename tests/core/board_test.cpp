@@ -433,27 +433,6 @@ TEST_F(BoardTest, RecentStatesAreCopiedAsFarAsALookBackReaches)
     EXPECT_EQ(game[40].prev, &game[39]);
 }
 
-TEST_F(BoardTest, Tokenizer)
-{
-    char text[] = " \t go  wtime\r\n100\f\v";
-    char *cursor = text;
-    EXPECT_STREQ(get_next_token(&cursor), "go");
-    EXPECT_STREQ(get_next_token(&cursor), "wtime");
-    EXPECT_STREQ(get_next_token(&cursor), "100");
-    EXPECT_EQ(get_next_token(&cursor), nullptr);
-    EXPECT_EQ(get_next_token(&cursor), nullptr);
-
-    char last[] = "moves";
-    cursor = last;
-    EXPECT_STREQ(get_next_token(&cursor), "moves");
-    EXPECT_EQ(*cursor, '\0');
-    EXPECT_EQ(get_next_token(&cursor), nullptr);
-
-    char empty[] = "";
-    cursor = empty;
-    EXPECT_EQ(get_next_token(&cursor), nullptr);
-}
-
 TEST_F(BoardTest, MalformedFenIsSafe)
 {
     const std::string junk(10240, 'Q');
