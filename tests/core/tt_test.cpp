@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/tt.h"
+#include "support/engine_setup.h"
 
 namespace {
 
@@ -61,12 +62,7 @@ TEST_F(TTTest, ResizedTableIsEmptyWithoutClearing)
         for (uint64_t c = 0; c < TT.cluster_count; ++c)
             for (tt_entry_t &e : TT.table[c].entry) tt_save(&e, c + 1, 7, 7, 9, EXACT_BOUND, 1234);
     };
-    auto all_zero = [] {
-        const unsigned char *bytes = reinterpret_cast<const unsigned char *>(TT.table);
-        for (uint64_t i = 0; i < TT.cluster_count * sizeof(tt_cluster_t); ++i)
-            if (bytes[i] != 0) return false;
-        return true;
-    };
+    auto all_zero = [] { return all_zero_bytes(TT.table, TT.cluster_count * sizeof(tt_cluster_t)); };
 
     for (uint64_t mb : {1, 3, 2, 2}) {
         fill();

@@ -135,9 +135,7 @@ TEST(CrossPlatform, PerftSuite)
 
 TEST(CrossPlatform, BenchSignature)
 {
-    std::ifstream file(std::string(ZELVO_DATA_DIR) + "/bench.txt");
-    uint64_t recorded = 0;
-    file >> recorded;
+    const uint64_t recorded = recorded_bench_signature();
     ASSERT_GT(recorded, 0u);
 
     for (const std::string &program : Programs) {

@@ -1,6 +1,8 @@
 // Child-process driver for end-to-end tests: fork, exec, pipes and poll timeouts.
 #include "support/uci_process.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -263,4 +265,23 @@ long UciProcess::resident_kib() const
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
     return -1;
+}
+
+std::vector<std::string> answer(UciProcess &engine, const std::vector<std::string> &commands, int timeout_ms)
+{
+    for (const auto &command : commands) engine.send(command);
+    engine.send("isready");
+    std::vector<std::string> lines = engine.read_until_prefix("readyok", timeout_ms);
+    EXPECT_FALSE(lines.empty()) << "no readyok";
+    if (!lines.empty()) lines.pop_back();
+    return lines;
+}
+
+uint64_t recorded_bench_signature()
+{
+    std::ifstream file(std::string(ZELVO_DATA_DIR) + "/bench.txt");
+    uint64_t recorded = 0;
+    file >> recorded;
+    EXPECT_GT(recorded, 0u) << "no bench signature in bench.txt";
+    return recorded;
 }

@@ -86,3 +86,11 @@ std::vector<std::string> run_engine(const std::string &program, const std::vecto
 
 // The word after key in an output line, such as the score after "cp" ("" when absent).
 std::string field(const std::string &line, const std::string &key);
+
+// Sends the commands and an isready; returns the lines answered before the
+// readyok (empty, and a test failure, without one).
+std::vector<std::string> answer(UciProcess &engine, const std::vector<std::string> &commands,
+                                int timeout_ms = 10000);
+
+// The bench signature recorded in tests/data/bench.txt (0, and a test failure, when unreadable).
+uint64_t recorded_bench_signature();

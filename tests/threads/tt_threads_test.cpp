@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "core/tt.h"
+#include "support/engine_setup.h"
 
 namespace {
 
 // An empty entry is all zero bytes.
-bool table_is_empty()
-{
-    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(TT.table);
-    for (uint64_t i = 0; i < TT.cluster_count * sizeof(tt_cluster_t); ++i)
-        if (bytes[i] != 0) return false;
-    return true;
-}
+bool table_is_empty() { return all_zero_bytes(TT.table, TT.cluster_count * sizeof(tt_cluster_t)); }
 
 void fill_table()
 {

@@ -3,8 +3,6 @@
 // tests/data/bench.txt and equal for both programs.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "core/board.h"
 #include "support/engine_setup.h"
 #include "support/uci_process.h"
@@ -139,9 +137,7 @@ TEST_P(BenchTest, DepthOutOfRangeIsRefused)
 
 TEST(BenchSignature, BothProgramsMatchTheRecordedCount)
 {
-    std::ifstream file(std::string(ZELVO_DATA_DIR) + "/bench.txt");
-    uint64_t recorded = 0;
-    file >> recorded;
+    const uint64_t recorded = recorded_bench_signature();
     ASSERT_GT(recorded, 0u);
 
     for (const std::string &program : engine_programs()) {

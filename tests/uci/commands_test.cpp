@@ -7,17 +7,6 @@ using Lines = std::vector<std::string>;
 
 class CommandsTest : public ::testing::TestWithParam<std::string> {
   protected:
-    // The lines answered to the commands, up to the readyok of a final isready.
-    Lines answer(UciProcess &engine, const Lines &commands)
-    {
-        for (const auto &command : commands) engine.send(command);
-        engine.send("isready");
-        Lines lines = engine.read_until_prefix("readyok");
-        EXPECT_FALSE(lines.empty()) << "no readyok";
-        if (!lines.empty()) lines.pop_back();
-        return lines;
-    }
-
     // The node count of go perft N in the position set by the command.
     std::string perft_nodes(UciProcess &engine, const std::string &position, int depth)
     {

@@ -148,17 +148,6 @@ TEST_P(GoCommandsTest, EveryGoIsAnsweredOnceEvenWhenStoppedAtOnce)
     EXPECT_EQ(answers, rounds);
 }
 
-TEST_P(GoCommandsTest, QuitRightAfterGoStillAnswersIt)
-{
-    for (const char *go : {"go infinite", "go ponder", "go depth 3"}) {
-        int status = -1;
-        Lines out = run_engine(GetParam(), {go, "quit"}, &status);
-        ASSERT_FALSE(out.empty()) << go;
-        EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u) << go;
-        EXPECT_EQ(status, 0);
-    }
-}
-
 TEST_P(GoCommandsTest, CommandsThatWaitStopAnUnboundedSearch)
 {
     UciProcess engine(GetParam());
@@ -171,14 +160,6 @@ TEST_P(GoCommandsTest, CommandsThatWaitStopAnUnboundedSearch)
     engine.send("go perft 1");
     auto line = engine.read_line();
     EXPECT_EQ(line.value_or("").rfind("info nodes 20 ", 0), 0u);
-
-    // End of input stops it as well, and the program ends normally.
-    engine.send("go ponder");
-    engine.close_stdin();
-    EXPECT_EQ(engine.wait_exit(), 0);
-    out = engine.read_all();
-    ASSERT_EQ(out.empty(), false);
-    EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u);
 }
 
 // A go without any limit (or with a number missing, or only a mate limit that
@@ -194,36 +175,46 @@ TEST_P(GoCommandsTest, CommandsThatWaitStopASearchWithoutLimits)
         ASSERT_GE(out.size(), 2u) << go;
         EXPECT_EQ(out[out.size() - 2].rfind("bestmove ", 0), 0u) << go;
     }
-    engine.send("go");
-    engine.close_stdin();
-    EXPECT_EQ(engine.wait_exit(), 0);
-    Lines out = engine.read_all();
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u);
 }
 
-TEST_P(GoCommandsTest, ProgramArgumentsDriveASearch)
+// However the session ends (quit, the end of input, the end of the program
+// arguments), the last go still answers with its bestmove and the program
+// ends normally; the end of input or quit ends a search with a limit, however
+// far away, at once.
+TEST_P(GoCommandsTest, EverySessionEndStillAnswersTheLastGo)
 {
-    UciProcess engine(GetParam(), {"position startpos moves e2e4", "go depth 3"});
-    EXPECT_EQ(engine.wait_exit(60000), 0);
-    Lines out = engine.read_all();
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u);
-}
-
-// The end of input means the GUI is gone: a search with a limit, however far
-// away, ends at once with its bestmove, as after quit.
-TEST_P(GoCommandsTest, EndOfInputEndsASearchWithALimitAtOnce)
-{
-    for (const char *go : {"go depth 5", "go movetime 60000", "go nodes 100000000000",
-                           "go wtime 3600000 btime 3600000 movestogo 1", "go depth 240"}) {
-        UciProcess engine(GetParam());
-        engine.send(go);
-        engine.close_stdin();
-        EXPECT_EQ(engine.wait_exit(5000), 0) << go;
-        Lines out = engine.read_all();
-        ASSERT_FALSE(out.empty()) << go;
-        EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u) << go;
+    enum end_t { QUIT, END_OF_INPUT, ARGUMENTS };
+    struct Case {
+        std::string go;
+        end_t end;
+    };
+    const Case cases[] = {
+        {"go infinite", QUIT},
+        {"go ponder", QUIT},
+        {"go depth 3", QUIT},
+        {"go ponder", END_OF_INPUT},
+        {"go", END_OF_INPUT},
+        {"go depth 5", END_OF_INPUT},
+        {"go movetime 60000", END_OF_INPUT},
+        {"go nodes 100000000000", END_OF_INPUT},
+        {"go wtime 3600000 btime 3600000 movestogo 1", END_OF_INPUT},
+        {"go depth 240", END_OF_INPUT},
+        {"go depth 3", ARGUMENTS},
+    };
+    for (const Case &c : cases) {
+        const std::string label = c.go + (c.end == QUIT ? ", quit" : c.end == ARGUMENTS ? ", arguments" : "");
+        const std::string position = "position startpos moves e2e4";
+        UciProcess engine(GetParam(), c.end == ARGUMENTS ? Lines{position, c.go} : Lines{});
+        if (c.end != ARGUMENTS) {
+            engine.send(position);
+            engine.send(c.go);
+            if (c.end == QUIT) engine.send("quit");
+            engine.close_stdin();
+        }
+        EXPECT_EQ(engine.wait_exit(c.end == ARGUMENTS ? 60000 : 5000), 0) << label;
+        const Lines out = engine.read_all();
+        ASSERT_FALSE(out.empty()) << label;
+        EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u) << label;
     }
 }
 

@@ -145,10 +145,7 @@ TEST_F(OptionsTest, RefusedHashStillReallocates)
     for (int i = 0; i < 3; ++i) {
         const worker_t &worker = WPool.workers[i];
         EXPECT_EQ(worker.idx, i);
-        const unsigned char *cache = reinterpret_cast<const unsigned char *>(worker.pawn_cache);
-        bool zero = true;
-        for (uint64_t b = 0; b < PAWN_CACHE_BYTES; ++b) zero &= cache[b] == 0;
-        EXPECT_TRUE(zero) << "pawn cache of worker " << i;
+        EXPECT_TRUE(all_zero_bytes(worker.pawn_cache, PAWN_CACHE_BYTES)) << "pawn cache of worker " << i;
     }
     EXPECT_EQ(Board.nodes, nullptr); // nothing of a pool that Threads rebuilds
     uci_setoption(" name Threads value 257");

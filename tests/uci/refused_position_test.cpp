@@ -11,15 +11,10 @@ class RefusedPositionTest : public ::testing::TestWithParam<std::string> {
   protected:
     // The lines answered to the commands, up to the readyok of a final isready
     // (after ucinewgame, which waits for the answer of a go first).
-    Lines answer(UciProcess &engine, const Lines &commands)
+    Lines answer_game(UciProcess &engine, Lines commands)
     {
-        for (const auto &command : commands) engine.send(command);
-        engine.send("ucinewgame");
-        engine.send("isready");
-        Lines lines = engine.read_until_prefix("readyok");
-        EXPECT_FALSE(lines.empty()) << "no readyok";
-        if (!lines.empty()) lines.pop_back();
-        return lines;
+        commands.push_back("ucinewgame");
+        return answer(engine, commands);
     }
 };
 
@@ -92,11 +87,12 @@ TEST_P(RefusedPositionTest, EachProblemIsNamedAndNoMoveIsPlayed)
         {"fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1h1", "illegal move e1h1 (move 1 of the list)"},
     };
     for (const auto &[args, reason] : cases) {
-        EXPECT_EQ(answer(engine, {"position startpos moves e2e4 e7e5", "position " + args, "go depth 1"}),
-                  (Lines{Refused + reason, NoPosition + reason, "bestmove 0000"}))
+        EXPECT_EQ(
+            answer_game(engine, {"position startpos moves e2e4 e7e5", "position " + args, "go depth 1"}),
+            (Lines{Refused + reason, NoPosition + reason, "bestmove 0000"}))
             << args;
         // Every go until the next accepted position, perft too; d has nothing to show.
-        EXPECT_EQ(answer(engine, {"d", "go perft 1"}),
+        EXPECT_EQ(answer_game(engine, {"d", "go perft 1"}),
                   (Lines{"info string no position to show, the last one was refused: " + reason,
                          NoPosition + reason, "bestmove 0000"}))
             << args;
@@ -117,14 +113,14 @@ TEST_P(RefusedPositionTest, PlayablePositionsAreAcceptedAfterARefusal)
         {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1", "info nodes 29 "},
     };
     for (const auto &[position, report] : cases) {
-        const Lines refused = answer(engine, {"position fen 4k3/8/8/8/8/8/8/8 w - - 0 1"});
+        const Lines refused = answer_game(engine, {"position fen 4k3/8/8/8/8/8/8/8 w - - 0 1"});
         EXPECT_EQ(refused.size(), 1u);
-        const Lines lines = answer(engine, {position, "go perft 1"});
+        const Lines lines = answer_game(engine, {position, "go perft 1"});
         ASSERT_EQ(lines.size(), 1u) << position;
         EXPECT_EQ(lines[0].rfind(report, 0), 0u) << position << " -> " << lines[0];
     }
     // And a search plays a move of the new position.
-    const Lines search = answer(engine, {"position fen 7k/8/8/8/8/8/1Q6/K7 b - - 0 1", "go depth 3"});
+    const Lines search = answer_game(engine, {"position fen 7k/8/8/8/8/8/1Q6/K7 b - - 0 1", "go depth 3"});
     ASSERT_FALSE(search.empty());
     EXPECT_EQ(search.back().rfind("bestmove h8g8", 0) == 0 || search.back().rfind("bestmove h8h7", 0) == 0,
               true)
@@ -136,7 +132,7 @@ TEST_P(RefusedPositionTest, InfiniteAndPonderWaitForTheGui)
 {
     UciProcess engine(GetParam());
     const std::string reason = "illegal move e2e5 (move 1 of the list)";
-    EXPECT_EQ(answer(engine, {"position startpos moves e2e5"}), Lines{Refused + reason});
+    EXPECT_EQ(answer_game(engine, {"position startpos moves e2e5"}), Lines{Refused + reason});
 
     engine.send("go infinite");
     EXPECT_EQ(engine.read_line(), NoPosition + reason);
@@ -153,7 +149,7 @@ TEST_P(RefusedPositionTest, InfiniteAndPonderWaitForTheGui)
     // A command that waits ends it as well, as it ends any unbounded search.
     engine.send("go infinite");
     EXPECT_EQ(engine.read_line(), NoPosition + reason);
-    EXPECT_EQ(answer(engine, {"position startpos"}), Lines{"bestmove 0000"});
+    EXPECT_EQ(answer_game(engine, {"position startpos"}), Lines{"bestmove 0000"});
     engine.close_stdin();
     EXPECT_EQ(engine.wait_exit(), 0);
 }

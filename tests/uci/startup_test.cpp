@@ -61,32 +61,28 @@ TEST_P(StartupTest, ShortagesWhilePlayingDegradeInsteadOfEnding)
     GTEST_SKIP() << "a sanitizer reserves address space of its own";
 #endif
     UciProcess engine(GetParam(), {}, uint64_t(160) << 20);
-    auto answer = [&](const std::string &command) {
-        engine.send(command);
-        engine.send("isready");
-        return engine.read_until_prefix("readyok", 60000);
-    };
+    const auto answer_to = [&](const std::string &command) { return answer(engine, {command}, 60000); };
     auto number_after = [](const std::string &line, const std::string &word) {
         const size_t at = line.find(word);
         return at == std::string::npos ? -1 : std::stoi(line.substr(at + word.size()));
     };
 
-    std::vector<std::string> out = answer("setoption name Threads value 64");
-    ASSERT_EQ(out.size(), 3u) << (out.empty() ? "" : out[0]);
+    std::vector<std::string> out = answer_to("setoption name Threads value 64");
+    ASSERT_EQ(out.size(), 2u) << (out.empty() ? "" : out[0]);
     const int threads = number_after(out[0], "info string only ");
     EXPECT_GE(threads, 1) << out[0];
     EXPECT_LT(threads, 64) << out[0];
     EXPECT_EQ(out[0], "info string only " + std::to_string(threads) + " of 64 threads could be started");
     EXPECT_EQ(out[1], "info string set Threads to " + std::to_string(threads));
 
-    out = answer("setoption name Hash value 4096");
-    ASSERT_EQ(out.size(), 3u) << (out.empty() ? "" : out[0]);
+    out = answer_to("setoption name Hash value 4096");
+    ASSERT_EQ(out.size(), 2u) << (out.empty() ? "" : out[0]);
     const int hash = number_after(out[0], "info string only ");
     EXPECT_GE(hash, 1) << out[0];
     EXPECT_LT(hash, 4096) << out[0];
     EXPECT_EQ(out[1], "info string set Hash to " + std::to_string(hash) + " MB");
 
-    for (const char *command : {"ucinewgame", "setoption name Clear Hash"}) answer(command);
+    for (const char *command : {"ucinewgame", "setoption name Clear Hash"}) answer_to(command);
     engine.send("position startpos moves e2e4");
     engine.send("go depth 6");
     out = engine.read_until_prefix("bestmove", 60000);
