@@ -1,12 +1,12 @@
 #!/bin/sh
 # Fails when a source file includes a folder above its own in the order
-# core -> eval -> search -> engine -> uci: each folder knows only itself and
+# core -> eval -> syzygy -> search -> engine -> uci: each folder knows only itself and
 # the folders before it. Tests, benchmarks and fuzz targets may include anything.
 cd "$(dirname "$0")/../src" || exit 2
 
 rank() {
     case "$1" in
-    core) echo 1 ;; eval) echo 2 ;; search) echo 3 ;; engine) echo 4 ;; uci) echo 5 ;; *) echo 0 ;;
+    core) echo 1 ;; eval) echo 2 ;; syzygy) echo 3 ;; search) echo 4 ;; engine) echo 5 ;; uci) echo 6 ;; *) echo 0 ;;
     esac
 }
 
