@@ -160,11 +160,11 @@ TEST_F(SyzygyFolder, SeparatorsAndOrderOfFolders)
 
     // A new path replaces the old set.
     EXPECT_EQ(tb_set_path(b).wdl_files, 1);
-    TestPosition kqk("8/8/8/4k3/8/8/8/3QK3 w - - 0 1");
+    Position kqk("8/8/8/4k3/8/8/8/3QK3 w - - 0 1");
     bool ok = true;
     tb_probe_wdl(&kqk.board, &ok);
     EXPECT_FALSE(ok) << "KQvK after a path without it";
-    TestPosition krk("8/8/8/4k3/8/8/8/3RK3 w - - 0 1");
+    Position krk("8/8/8/4k3/8/8/8/3RK3 w - - 0 1");
     EXPECT_EQ(probe_wdl(krk), TB_WIN);
     EXPECT_EQ(tb_set_path("").wdl_files, 0);
     tb_probe_wdl(&krk.board, &ok);
@@ -211,7 +211,7 @@ TEST_F(SyzygyFolder, BrokenFilesAreRefusedWhenThePathIsSet)
     EXPECT_TRUE(mentions(report.messages, "is empty"));
     EXPECT_TRUE(mentions(report.messages, "wrong magic number"));
 
-    TestPosition krk("8/8/8/4k3/8/8/8/3RK3 w - - 0 1");
+    Position krk("8/8/8/4k3/8/8/8/3RK3 w - - 0 1");
     EXPECT_EQ(probe_wdl(krk), TB_WIN);
 }
 
@@ -229,7 +229,7 @@ TEST_F(SyzygyFolder, TruncatedFileIsRefusedOnItsFirstProbe)
     const tb_load_report_t report = tb_set_path(dir.string());
     EXPECT_EQ(report.wdl_files, 3);
     EXPECT_TRUE(report.messages.empty());
-    TestPosition pos("8/8/8/4k3/8/2n5/8/3RK3 w - - 0 1");
+    Position pos("8/8/8/4k3/8/2n5/8/3RK3 w - - 0 1");
     for (int i = 0; i < 2; ++i) {
         bool ok = true;
         tb_probe_wdl(&pos.board, &ok);
@@ -241,7 +241,7 @@ TEST_F(SyzygyFolder, TruncatedFileIsRefusedOnItsFirstProbe)
     EXPECT_NE(errors[0].find("truncated"), std::string::npos) << errors[0];
     EXPECT_TRUE(tb_take_errors().empty());
     // The capture into KRvK still answers from its own file.
-    TestPosition after("8/8/8/4k3/8/2R5/8/4K3 b - - 0 1");
+    Position after("8/8/8/4k3/8/2R5/8/4K3 b - - 0 1");
     EXPECT_EQ(probe_wdl(after), TB_LOSS);
 }
 
@@ -258,7 +258,7 @@ TEST_F(SyzygyFolder, CorruptedFilesNeverLeadOutsideTheMapping)
 
     uint64_t seed = 0xC0FFEE123ull;
     int answered = 0, failed = 0;
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 200; ++round) {
         for (const std::string &name : names) {
             std::vector<uint8_t> bytes = read(name);
             const int changes = 1 + int(next_random(&seed) % 8);
@@ -276,7 +276,7 @@ TEST_F(SyzygyFolder, CorruptedFilesNeverLeadOutsideTheMapping)
             for (int i = 0; i < 12; ++i) {
                 const std::string fen = random_fen(material, &seed);
                 if (fen.empty()) continue;
-                TestPosition pos(fen);
+                Position pos(fen);
                 bool ok_wdl, ok_dtz;
                 const int wdl = tb_probe_wdl(&pos.board, &ok_wdl);
                 const int dtz = tb_probe_dtz(&pos.board, &ok_dtz);

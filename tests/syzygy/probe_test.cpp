@@ -44,7 +44,7 @@ TEST_F(SyzygyProbe, KnownPositions)
         {"3r4/8/8/8/8/5k2/8/Q2K4 w - - 0 1", TB_WIN, 53},    // in check, KQvKR
     };
     for (const known_t &c : cases) {
-        TestPosition pos(c.fen);
+        Position pos(c.fen);
         const int wdl = probe_wdl(pos);
         const int dtz = probe_dtz(pos);
         EXPECT_EQ(wdl, c.wdl) << c.fen;
@@ -64,7 +64,7 @@ TEST_F(SyzygyProbe, RefusesWhatTheTablesCannotAnswer)
         "8/8/8/3k4/8/8/2QQ4/2Q1K3 w - - 0 1", // KQQQvK is not in the committed set
     };
     for (const char *fen : fens) {
-        TestPosition pos(fen);
+        Position pos(fen);
         bool ok = true;
         EXPECT_EQ(tb_probe_wdl(&pos.board, &ok), 0);
         EXPECT_FALSE(ok) << fen;
@@ -89,7 +89,7 @@ std::vector<std::string> best_moves(const std::vector<tb_root_move_t> &moves)
     return names;
 }
 
-std::vector<tb_root_move_t> ranked(TestPosition &pos, bool rule50, bool *by_dtz)
+std::vector<tb_root_move_t> ranked(Position &pos, bool rule50, bool *by_dtz)
 {
     std::vector<tb_root_move_t> moves;
     for (move_t m : all_moves(pos.get())) moves.push_back({m, 0, 0, 0});
@@ -107,7 +107,7 @@ const tb_root_move_t &find(const std::vector<tb_root_move_t> &moves, const std::
 
 TEST_F(SyzygyProbe, RootEnPassantAsTheOnlyWin)
 {
-    TestPosition pos("8/8/4k3/Pp6/K7/8/8/8 w - b6 0 1");
+    Position pos("8/8/4k3/Pp6/K7/8/8/8 w - b6 0 1");
     bool by_dtz = false;
     const std::vector<tb_root_move_t> moves = ranked(pos, true, &by_dtz);
     EXPECT_TRUE(by_dtz);
@@ -122,7 +122,7 @@ TEST_F(SyzygyProbe, RootEnPassantAsTheOnlyWin)
 TEST_F(SyzygyProbe, RootMateAndStalemateMoves)
 {
     // Qd8 and Qb7 mate, Qc7 stalemates; every certain win ranks alike.
-    TestPosition pos("k7/3Q4/1K6/8/8/8/8/8 w - - 0 1");
+    Position pos("k7/3Q4/1K6/8/8/8/8/8 w - - 0 1");
     bool by_dtz = false;
     const std::vector<tb_root_move_t> moves = ranked(pos, true, &by_dtz);
     const std::vector<std::string> best = best_moves(moves);
@@ -136,7 +136,7 @@ TEST_F(SyzygyProbe, RootMateAndStalemateMoves)
 
     // A mated or stalemated root has nothing to rank.
     for (const char *fen : {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", "k7/2Q5/1K6/8/8/8/8/8 b - - 0 1"}) {
-        TestPosition end(fen);
+        Position end(fen);
         bool dtz_used;
         EXPECT_FALSE(tb_rank_root_moves(&end.board, nullptr, 0, true, &dtz_used)) << fen;
     }
@@ -158,7 +158,7 @@ TEST_F(SyzygyProbe, RootWinTurnsCursedAsTheCounterRises)
     int certain_rank = 0;
     for (const edge_t &c : cases) {
         const std::string fen = "8/8/8/3k4/8/8/8/R6K w - - " + std::to_string(c.counter) + " 1";
-        TestPosition pos(fen);
+        Position pos(fen);
         EXPECT_EQ(probe_wdl(pos), TB_WIN) << "WDL knows no counter";
         EXPECT_EQ(probe_dtz(pos), 29);
         for (bool rule50 : {true, false}) {
@@ -182,14 +182,14 @@ TEST_F(SyzygyProbe, RootWinTurnsCursedAsTheCounterRises)
 // fifty-move rule comes first.
 TEST_F(SyzygyProbe, RootLossSavedByTheCounter)
 {
-    TestPosition lost("8/8/8/8/8/2k5/8/K1q5 w - - 0 1");
+    Position lost("8/8/8/8/8/2k5/8/K1q5 w - - 0 1");
     bool by_dtz;
     const std::vector<tb_root_move_t> moves = ranked(lost, true, &by_dtz);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].wdl, TB_LOSS);
     EXPECT_EQ(moves[0].dtz, -2);
 
-    TestPosition saved("8/8/8/8/8/2k5/8/K1q5 w - - 99 80");
+    Position saved("8/8/8/8/8/2k5/8/K1q5 w - - 99 80");
     const std::vector<tb_root_move_t> late = ranked(saved, true, &by_dtz);
     EXPECT_EQ(late[0].wdl, TB_DRAW);
     EXPECT_GT(late[0].rank, moves[0].rank);
@@ -198,7 +198,7 @@ TEST_F(SyzygyProbe, RootLossSavedByTheCounter)
 // A repetition since the last zeroing move makes no win certain, though it stays a win.
 TEST_F(SyzygyProbe, RootRepetitionMakesNoWinCertain)
 {
-    TestPosition pos("8/8/8/3k4/8/8/8/R6K w - - 0 1");
+    Position pos("8/8/8/3k4/8/8/8/R6K w - - 0 1");
     bool by_dtz;
     const std::vector<tb_root_move_t> fresh = ranked(pos, true, &by_dtz);
     pos.play_line({"h1g1", "d5e5", "g1h1", "e5d5"});
@@ -224,7 +224,7 @@ TEST_F(SyzygyProbe, RootFallsBackToWdlWithoutDtzFiles)
     EXPECT_EQ(report.wdl_files, 1);
     EXPECT_EQ(report.dtz_files, 0);
 
-    TestPosition pos("k7/3Q4/1K6/8/8/8/8/8 w - - 0 1");
+    Position pos("k7/3Q4/1K6/8/8/8/8/8 w - - 0 1");
     bool by_dtz = true;
     const std::vector<tb_root_move_t> moves = ranked(pos, true, &by_dtz);
     EXPECT_FALSE(by_dtz);

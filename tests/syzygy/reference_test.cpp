@@ -72,7 +72,7 @@ TEST(SyzygyReference, RandomPositionsAgreeWithFathom)
         for (int done = 0; done < wanted;) {
             const std::string fen = random_fen(material, &seed);
             if (fen.empty()) continue;
-            TestPosition pos(fen);
+            Position pos(fen);
             // fathom reports a side already mated as winning: terminal positions are left out.
             if (count_legal_moves(pos.get()) == 0) continue;
             ++done;

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "core/movegen.h"
+#include "core/notation.h"
 #include "support/test_position.h"
 #include "syzygy/tbprobe.h"
 
@@ -39,6 +42,47 @@ inline void use_committed_tables()
 
 // Another path was set: the next use_committed_tables loads the set again.
 inline void forget_committed_tables() { tb_set_path(""); }
+
+// A board with its own chain of state records, light enough to make by the
+// hundred thousand (no worker, no pawn cache: nothing here evaluates).
+struct Position {
+    board_t board{};
+    std::deque<boardstack_t> states;
+
+    explicit Position(const std::string &fen)
+    {
+        test_tables_init();
+        std::string text(fen);
+        states.emplace_back();
+        set_board(&board, text.data(), false, &states.back());
+    }
+    Position(const Position &) = delete;
+    Position &operator=(const Position &) = delete;
+
+    void play(move_t m)
+    {
+        states.emplace_back();
+        do_move_gc(&board, m, &states.back(), move_gives_check(&board, m));
+    }
+    void play(const std::string &text)
+    {
+        const move_t m = str_to_move(&board, text);
+        ASSERT_NE(m, NO_MOVE) << text << " in " << fen();
+        play(m);
+    }
+    void play_line(std::initializer_list<const char *> moves)
+    {
+        for (const char *m : moves) play(std::string(m));
+    }
+    void undo(move_t m)
+    {
+        undo_move(&board, m);
+        states.pop_back();
+    }
+    std::string fen() const { return board_fen(&board); }
+    const board_t *get() const { return &board; }
+    const board_t *operator->() const { return &board; }
+};
 
 inline uint64_t next_random(uint64_t *state)
 {
@@ -89,7 +133,7 @@ inline std::string random_fen(const std::string &material, uint64_t *seed)
     fen += next_random(seed) & 1 ? " b - - 0 1" : " w - - 0 1";
 
     // The side that just moved may not be in check.
-    TestPosition pos(fen);
+    Position pos(fen);
     const color_t them = color_t(pos->side_to_move ^ 1);
     if (attackers_list(pos.get(), get_king_square(pos.get(), them), occupancy_bb(pos.get())) &
         pos->color_bb[pos->side_to_move])
@@ -106,7 +150,7 @@ inline std::vector<move_t> all_moves(const board_t *board)
     return moves;
 }
 
-inline int probe_wdl(TestPosition &pos)
+inline int probe_wdl(Position &pos)
 {
     bool ok = false;
     const int v = tb_probe_wdl(&pos.board, &ok);
@@ -114,7 +158,7 @@ inline int probe_wdl(TestPosition &pos)
     return v;
 }
 
-inline int probe_dtz(TestPosition &pos)
+inline int probe_dtz(Position &pos)
 {
     bool ok = false;
     const int v = tb_probe_dtz(&pos.board, &ok);
