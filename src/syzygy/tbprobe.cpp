@@ -201,7 +201,8 @@ uint8_t inspect_file(const std::string &path, const tb_material_t &entry, tb_kin
 std::string ascii_name(const std::filesystem::path &path)
 {
     std::string name;
-    for (const auto c : path.filename().native()) {
+    const std::filesystem::path filename = path.filename();
+    for (const auto c : filename.native()) {
         const long code = long(c);
         if (code < 1 || code > 127) return std::string();
         name += char(code);
