@@ -61,7 +61,7 @@ TEST_F(SyzygyProbe, RefusesWhatTheTablesCannotAnswer)
         "r3k3/8/8/8/8/8/8/4K3 w q - 0 1",    // castling rights
         "8/8/8/3k4/8/8/2PP4/3QK3 w - - 0 1", // six men
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-        "8/8/8/3k4/8/8/2QQ4/2Q1K3 w - - 0 1", // KQQQvK is not in the committed set
+        "8/8/8/7k/8/8/QQ6/Q3K3 w - - 0 1", // KQQQvK is not in the committed set
     };
     for (const char *fen : fens) {
         Position pos(fen);
