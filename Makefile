@@ -75,6 +75,8 @@ test: release asan tsan
 	ctest --test-dir build/release -LE deep -j $(JOBS) --output-on-failure
 	ctest --test-dir build/asan -LE deep -j $(JOBS) --output-on-failure
 	ctest --test-dir build/tsan -L threads -j $(JOBS) --output-on-failure
+	@[ -x /usr/games/fathom ] || command -v fathom >/dev/null || \
+	  echo "SKIPPED: the comparison of the table prober with fathom: no fathom (Debian: fathom)"
 	@tests/cross/run windows
 	@tests/cross/run arm64
 

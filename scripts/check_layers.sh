@@ -10,7 +10,7 @@
 #   scripts/check_layers.sh [source folder]   (default: src beside this script)
 #
 # CXX names the compiler (default c++).
-ORDER="core eval search engine uci"
+ORDER="core eval syzygy search engine uci"
 
 src=${1:-$(dirname "$0")/../src}
 src=$(cd "$src" 2>/dev/null && pwd -P) || {

@@ -18,8 +18,10 @@
 #endif
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/syscall.h>
@@ -135,6 +137,38 @@ void platform_write_flush(FILE *stream, std::string_view text)
     _unlock_file(stream);
 }
 
+bool platform_map_file(const char *path, mapped_file_t *file)
+{
+    *file = mapped_file_t{};
+    HANDLE fd = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_RANDOM_ACCESS, nullptr);
+    if (fd == INVALID_HANDLE_VALUE) return false;
+
+    LARGE_INTEGER size;
+    HANDLE mapping = nullptr;
+    if (GetFileSizeEx(fd, &size) && size.QuadPart > 0 && uint64_t(size.QuadPart) <= SIZE_MAX)
+        mapping = CreateFileMappingA(fd, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    // The mapping keeps the file open by itself.
+    CloseHandle(fd);
+    if (mapping == nullptr) return false;
+
+    const void *view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    if (view == nullptr) {
+        CloseHandle(mapping);
+        return false;
+    }
+    *file = mapped_file_t{static_cast<const uint8_t *>(view), size_t(size.QuadPart), mapping};
+    return true;
+}
+
+void platform_unmap_file(mapped_file_t *file)
+{
+    if (file->data == nullptr) return;
+    UnmapViewOfFile(file->data);
+    CloseHandle(static_cast<HANDLE>(file->handle));
+    *file = mapped_file_t{};
+}
+
 void platform_lower_thread_priority(void)
 {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
@@ -190,6 +224,36 @@ void platform_write_flush(FILE *stream, std::string_view text)
     fwrite_unlocked(text.data(), 1, text.size(), stream);
     fflush_unlocked(stream);
     funlockfile(stream);
+}
+
+bool platform_map_file(const char *path, mapped_file_t *file)
+{
+    *file = mapped_file_t{};
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd == -1) return false;
+
+    struct stat status;
+    void *view = MAP_FAILED;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+        uint64_t(status.st_size) <= SIZE_MAX)
+        view = mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    // The mapping keeps the file open by itself.
+    close(fd);
+    if (view == MAP_FAILED) return false;
+
+#ifdef MADV_RANDOM
+    // Probes land anywhere in the file: reading ahead would only load pages nobody asked for.
+    madvise(view, size_t(status.st_size), MADV_RANDOM);
+#endif
+    *file = mapped_file_t{static_cast<const uint8_t *>(view), size_t(status.st_size), nullptr};
+    return true;
+}
+
+void platform_unmap_file(mapped_file_t *file)
+{
+    if (file->data == nullptr) return;
+    munmap(const_cast<uint8_t *>(file->data), file->size);
+    *file = mapped_file_t{};
 }
 
 void platform_lower_thread_priority(void)

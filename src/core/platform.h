@@ -1,10 +1,12 @@
 // The few calls that differ between Linux and Windows: aligned and large
-// allocations, line input, locked whole writes and the helper thread priority.
+// allocations, read-only file mappings, line input, locked whole writes and the
+// helper thread priority.
 // Everything else the engine needs is standard C++ or POSIX threads, which
 // MinGW-w64 provides.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 #include <sys/types.h>
@@ -28,6 +30,21 @@ void platform_large_free(void *memory, size_t bytes);
 // line first and leave the caches to the search that follows; memset
 // elsewhere and beyond (where memset streams by itself).
 void platform_zero_uncached(void *memory, size_t bytes);
+
+// A whole file mapped read-only, shared with every other reader of it; the
+// pages load as they are read. handle is what the system needs to unmap it.
+struct mapped_file_t {
+    const uint8_t *data;
+    size_t size;
+    void *handle;
+};
+
+// Maps the file at path; false, with file cleared, when it cannot be opened or
+// mapped or is empty. Allocates nothing on the heap.
+bool platform_map_file(const char *path, mapped_file_t *file);
+
+// Unmaps a file mapped by platform_map_file and clears it; a cleared one is left alone.
+void platform_unmap_file(mapped_file_t *file);
 
 // getline: the next line of stream, line feed included, into a buffer that
 // grows as needed; its length, or -1 at the end of input or on an error (errno
