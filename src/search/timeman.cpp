@@ -96,11 +96,12 @@ void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int over
     tm->start = now;
     tm->pondering = false;
 
+    // A move time less the overhead, at least 1 ms.
+    const clock_ms_t movetime = std::max<clock_ms_t>(params->movetime - overhead, 1);
     if (!params->has_clock) {
         if (params->has_movetime) {
             tm->mode = TM_MOVETIME;
-            const clock_ms_t t = std::max<clock_ms_t>(params->movetime - overhead, 1);
-            tm->average_time = tm->maximal_time = tm->optimal_time = t;
+            tm->average_time = tm->maximal_time = tm->optimal_time = movetime;
         } else
             tm->mode = TM_NONE;
     } else {
@@ -112,6 +113,9 @@ void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int over
             sudden_death_allotment(tm, std::max<clock_ms_t>(clock - overhead, 0), inc);
         else
             control_allotment(tm, clock, inc, params->movestogo, overhead);
+        // Every limit given is one: a move time caps the clock's hard limit,
+        // and through it the soft one.
+        if (params->has_movetime) tm->maximal_time = std::min(tm->maximal_time, movetime);
         tm->optimal_time = tm->maximal_time;
     }
 

@@ -166,6 +166,39 @@ TEST(Timeman, EveryControlIsReachedWithItsReserve)
                 }
 }
 
+// A move time and a clock together: the tighter of the two is the limit, also
+// of the soft limit that the best move's kind and stability rescale.
+TEST(Timeman, MovetimeAndClockTheTighterWins)
+{
+    const struct {
+        const char *name;
+        goparams_t params;
+        int64_t movetime, maximal;
+    } cases[] = {
+        {"movetime below the sudden-death limit", clock(60000, 60000), 1000, 900},
+        {"movetime below the last move's limit", clock(60000, 60000, 0, 0, 1), 1000, 900},
+        {"movetime below the overhead", clock(60000, 60000, 0, 0, 20), 50, 1},
+        {"clock below the movetime", clock(3000, 3000), 1000, 663},
+        {"movestogo below the movetime", clock(3000, 3000, 0, 0, 1), 1000, 635},
+        {"empty clock below the movetime", clock(0, 0), 1000, 0},
+    };
+    TestPosition pos("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        goparams_t p = c.params;
+        p.has_movetime = true;
+        p.movetime = c.movetime;
+        timeman_t tm{};
+        timeman_setup(&tm, &p, WHITE, 100, 0);
+        EXPECT_EQ(tm.mode, TM_CLOCK);
+        EXPECT_EQ(tm.maximal_time, c.maximal);
+        EXPECT_EQ(tm.optimal_time, c.maximal);
+        // A new best move asks for 2.5 times the average, which the limit caps.
+        timeman_rescale(&tm, &pos.board, pos.move("e2e4"), 0);
+        EXPECT_LE(tm.optimal_time, c.maximal);
+    }
+}
+
 // Sudden death keeps its allotment wherever the clock is more than a few
 // increments: without an increment at every clock, with one above about 4.
 TEST(Timeman, SuddenDeathAllotmentAtOrdinaryClocks)
