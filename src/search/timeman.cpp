@@ -48,46 +48,74 @@ int classify_bestmove(const board_t *board, move_t move)
     return see_greater_than(board, move, 0) ? 5 : 7;
 }
 
+// Sudden death: a fortieth of the clock on average and at most 40^-0.4 of it,
+// each with the increment.
+static void sudden_death_allotment(timeman_t *tm, clock_ms_t time, clock_ms_t inc)
+{
+    constexpr double mtg = 40;
+    clock_ms_t average = clock_ms_t(double(time) / mtg + double(inc));
+    const clock_ms_t maximal = clock_ms_t(double(time) / std::pow(mtg, 0.4) + double(inc));
+    if (tm->pondering) average += average / 4;
+
+    // A clock that lives on its increment would otherwise be spent down to the
+    // overhead at every move; keep half of the rest (up to LOW_CLOCK_KEEP) for
+    // an answer that comes late on a loaded machine. Clocks of a few
+    // increments and more are not touched.
+    const clock_ms_t usable = time - std::min(time / 2, LOW_CLOCK_KEEP);
+    tm->average_time = std::min(average, usable);
+    tm->maximal_time = std::min(maximal, usable);
+}
+
+// Before a time control: at most twice the move's share of the pool (see
+// CONTROL_EXTRA_MOVES), on average its plain share.
+static void control_allotment(timeman_t *tm, clock_ms_t clock, clock_ms_t inc, int movestogo, int overhead)
+{
+    const clock_ms_t pool =
+        clock + (movestogo - 1) * inc - (movestogo + CONTROL_OVERHEADS) * clock_ms_t(overhead);
+    if (pool <= 0) {
+        tm->average_time = tm->maximal_time = 0;
+        return;
+    }
+    clock_ms_t maximal = clock_ms_t(2 * double(pool) / (movestogo + CONTROL_EXTRA_MOVES));
+    clock_ms_t average = pool / movestogo;
+    if (tm->pondering) average += average / 4;
+
+    // The increments to come are no time to think now: this move leaves the
+    // control's overheads on the clock, and like a sudden-death clock on its
+    // increment, half of the rest up to LOW_CLOCK_KEEP.
+    const clock_ms_t time = std::max<clock_ms_t>(clock - overhead, 0);
+    const clock_ms_t keep =
+        std::max(CONTROL_OVERHEADS * clock_ms_t(overhead), std::min(time / 2, LOW_CLOCK_KEEP));
+    maximal = std::min(maximal, std::max<clock_ms_t>(time - keep, 0));
+    tm->maximal_time = maximal;
+    tm->average_time = std::min(average, maximal);
+}
+
 void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int overhead, clock_ms_t now)
 {
     tm->start = now;
     tm->pondering = false;
 
+    // A move time less the overhead, at least 1 ms.
+    const clock_ms_t movetime = std::max<clock_ms_t>(params->movetime - overhead, 1);
     if (!params->has_clock) {
         if (params->has_movetime) {
             tm->mode = TM_MOVETIME;
-            const clock_ms_t t = std::max<clock_ms_t>(params->movetime - overhead, 1);
-            tm->average_time = tm->maximal_time = tm->optimal_time = t;
+            tm->average_time = tm->maximal_time = tm->optimal_time = movetime;
         } else
             tm->mode = TM_NONE;
     } else {
         tm->mode = TM_CLOCK;
-        const double mtg = params->movestogo != 0 ? params->movestogo : 40;
-        clock_ms_t time = us == WHITE ? params->wtime : params->btime;
+        tm->pondering = params->ponder != 0;
+        const clock_ms_t clock = us == WHITE ? params->wtime : params->btime;
         const clock_ms_t inc = us == WHITE ? params->winc : params->binc;
-        time = std::max<clock_ms_t>(time - overhead, 0);
-
-        clock_ms_t average = clock_ms_t(double(time) / mtg + double(inc));
-        const clock_ms_t maximal = clock_ms_t(double(time) / std::pow(mtg, 0.4) + double(inc));
-
-        if (params->ponder) {
-            tm->pondering = true;
-            average += average / 4;
-        }
-
-        // Before a time control, every move still to play after this one keeps
-        // its overhead and a minimal search, whatever the scaling asks for.
-        clock_ms_t usable = time;
-        if (params->movestogo > 1)
-            usable = std::max<clock_ms_t>(time - (params->movestogo - 1) * (overhead + MIN_MOVE_TIME), 0);
-        // A sudden-death clock that lives on its increment would otherwise be
-        // spent down to the overhead at every move; keep half of the rest (up to
-        // LOW_CLOCK_KEEP) for an answer that comes late on a loaded machine.
-        // Clocks of a few increments and more are not touched.
-        if (params->movestogo == 0) usable = time - std::min(time / 2, LOW_CLOCK_KEEP);
-
-        tm->average_time = std::min(average, usable);
-        tm->maximal_time = std::min(maximal, usable);
+        if (params->movestogo == 0)
+            sudden_death_allotment(tm, std::max<clock_ms_t>(clock - overhead, 0), inc);
+        else
+            control_allotment(tm, clock, inc, params->movestogo, overhead);
+        // Every limit given is one: a move time caps the clock's hard limit,
+        // and through it the soft one.
+        if (params->has_movetime) tm->maximal_time = std::min(tm->maximal_time, movetime);
         tm->optimal_time = tm->maximal_time;
     }
 

@@ -64,7 +64,8 @@ TEST(Timeman, AllotmentFromTheGoLimits)
     const AllotmentCase cases[] = {
         {"sixty seconds each", clock(60000, 60000), WHITE, 100, TM_CLOCK, 1497, 13696, false},
         {"black reads its own clock", clock(1000, 60000, 5000, 0), BLACK, 100, TM_CLOCK, 1497, 13696, false},
-        {"one move to go takes everything", clock(60000, 60000, 0, 0, 1), WHITE, 100, TM_CLOCK, 59900, 59900,
+        // The last move before a control: the pool of 60000 - 3 x 100, twice shared over 1 + 7.5 moves.
+        {"one move to go keeps a reserve", clock(60000, 60000, 0, 0, 1), WHITE, 100, TM_CLOCK, 14047, 14047,
          false},
         // A clock that lives on its increment keeps half of the rest, at most 200 ms.
         {"increment above the time keeps 200 ms back", clock(1000, 1000, 2000, 0), WHITE, 100, TM_CLOCK, 700,
@@ -83,10 +84,20 @@ TEST(Timeman, AllotmentFromTheGoLimits)
         {"movetime 0 moves at once", movetime(0), WHITE, 0, TM_MOVETIME, 1, 1, false},
         {"ten years on the clock", clock(MAX_GO_TIME, MAX_GO_TIME), WHITE, 100, TM_CLOCK,
          (MAX_GO_TIME - 100) / 40, int64_t(double(MAX_GO_TIME - 100) / std::pow(40.0, 0.4)), false},
-        // Ten moves to go on 2290 ms: the nine after this one keep 120 ms each.
-        {"moves to go keep their reserve", clock(9670, 2290, 0, 0, 10), BLACK, 100, TM_CLOCK, 219, 871,
+        // Ten moves to go on 2290 ms: a pool of 2290 - 12 x 100, 1090 / 10 on average, 2 x 1090 / 17.5 at
+        // most.
+        {"moves to go share the pool", clock(9670, 2290, 0, 0, 10), BLACK, 100, TM_CLOCK, 109, 124, false},
+        // The increments to come join the pool: 60000 + 39 x 600 - 42 x 100.
+        {"moves to go with an increment", clock(60000, 60000, 600, 600, 40), WHITE, 100, TM_CLOCK, 1980, 3334,
          false},
-        {"two moves to go on a short clock", clock(400, 400, 0, 0, 2), WHITE, 100, TM_CLOCK, 150, 180, false},
+        // A pool of 36800 ms that is mostly increments to come: the clock itself
+        // keeps the control's two overheads.
+        {"moves to go on a clock below the increment", clock(1000, 1000, 2000, 2000, 20), WHITE, 100,
+         TM_CLOCK, 700, 700, false},
+        {"moves to go that only cover the overheads", clock(400, 400, 0, 0, 2), WHITE, 100, TM_CLOCK, 0, 0,
+         false},
+        {"ponder adds a quarter to the average before a control", pondering(clock(60000, 60000, 0, 0, 40)),
+         WHITE, 100, TM_CLOCK, 1743, 2349, true},
         {"ponder with movetime is not pondering", pondering(movetime(1000)), WHITE, 0, TM_MOVETIME, 1000,
          1000, false},
     };
@@ -107,33 +118,85 @@ TEST(Timeman, AllotmentFromTheGoLimits)
     }
 }
 
-// Before a time control, the longest think of any move leaves every later
-// move its overhead and a minimal search, at any clock and increment.
-TEST(Timeman, MovesToGoAlwaysLeaveTimeForTheRest)
+// Whole periods before a time control, each move thinking up to its hard limit
+// and paying the full overhead: every control is reached with two overheads
+// and 2% of the period's clock, whatever the clock, increment and overhead,
+// and no move thinks more than twice its share of the clock and increment.
+// Where not even moving at once would keep that much, every move is made at once.
+TEST(Timeman, EveryControlIsReachedWithItsReserve)
 {
-    for (int64_t clock_ms : {50, 300, 1000, 2290, 10000, 60000, 600000})
-        for (int64_t inc : {0, 100})
-            for (int overhead : {0, 100, 1000})
-                for (int mtg = 1; mtg <= 40; ++mtg)
-                    for (int ponder = 0; ponder < 2; ++ponder) {
-                        goparams_t p = clock(clock_ms, clock_ms, inc, inc, mtg);
-                        p.ponder = ponder;
+    for (int64_t period : {100, 150, 300, 700, 1000, 2290, 4300, 10000, 60000, 180000, 600000})
+        for (int64_t inc : {int64_t(0), period / 100, int64_t(1000)})
+            for (int overhead : {0, 10, 100, 1000})
+                for (int mtg = 1; mtg <= 40; ++mtg) {
+                    SCOPED_TRACE(testing::Message() << period << " ms for " << mtg << " moves, inc " << inc
+                                                    << ", overhead " << overhead);
+                    const int64_t wanted = std::max<int64_t>(2 * overhead, period / 50);
+                    // Moving at once: the clock after each move, before its increment.
+                    bool possible = true;
+                    for (int k = 1; k <= mtg; ++k)
+                        possible &= period - k * overhead + (k - 1) * inc >= (k == mtg ? wanted : 0);
+
+                    int64_t clock_ms = period;
+                    for (int left = mtg; left >= 1; --left) {
                         timeman_t tm{};
+                        const goparams_t p = clock(clock_ms, clock_ms, inc, inc, left);
                         timeman_setup(&tm, &p, WHITE, overhead, 0);
-                        const int64_t left = clock_ms - overhead - tm.maximal_time;
-                        const int64_t needed = (mtg - 1) * (overhead + MIN_MOVE_TIME);
-                        SCOPED_TRACE(testing::Message() << clock_ms << " ms, " << mtg << " to go, inc " << inc
-                                                        << ", overhead " << overhead);
-                        EXPECT_GE(tm.maximal_time, 0);
-                        // Either the rest is covered, or the clock is too short for
-                        // anything but moving at once.
-                        if (tm.maximal_time > 0) {
-                            EXPECT_GE(left, needed);
+                        ASSERT_GE(tm.maximal_time, 0);
+                        EXPECT_LE(tm.average_time, tm.maximal_time);
+                        EXPECT_LE(double(tm.maximal_time), 2 * (double(clock_ms) / left + double(inc)));
+                        if (!possible) {
+                            EXPECT_EQ(tm.maximal_time, 0) << left << " to go";
                         }
-                        if (clock_ms - overhead >= needed + 1000) {
-                            EXPECT_GT(tm.maximal_time, 0);
+                        // A second beyond the overheads to come always buys a minimal search.
+                        if (clock_ms - (left + CONTROL_OVERHEADS) * overhead >= 1000) {
+                            EXPECT_GE(tm.maximal_time, 20) << left << " to go";
                         }
+                        clock_ms -= tm.maximal_time + overhead;
+                        // Past the flag: lost, as any move would have been.
+                        if (clock_ms < 0) {
+                            ASSERT_FALSE(possible) << left << " to go";
+                            break;
+                        }
+                        if (left > 1) clock_ms += inc;
                     }
+                    if (possible) {
+                        EXPECT_GE(clock_ms, wanted);
+                    }
+                }
+}
+
+// A move time and a clock together: the tighter of the two is the limit, also
+// of the soft limit that the best move's kind and stability rescale.
+TEST(Timeman, MovetimeAndClockTheTighterWins)
+{
+    const struct {
+        const char *name;
+        goparams_t params;
+        int64_t movetime, maximal;
+    } cases[] = {
+        {"movetime below the sudden-death limit", clock(60000, 60000), 1000, 900},
+        {"movetime below the last move's limit", clock(60000, 60000, 0, 0, 1), 1000, 900},
+        {"movetime below the overhead", clock(60000, 60000, 0, 0, 20), 50, 1},
+        {"clock below the movetime", clock(3000, 3000), 1000, 663},
+        {"movestogo below the movetime", clock(3000, 3000, 0, 0, 1), 1000, 635},
+        {"empty clock below the movetime", clock(0, 0), 1000, 0},
+    };
+    TestPosition pos("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        goparams_t p = c.params;
+        p.has_movetime = true;
+        p.movetime = c.movetime;
+        timeman_t tm{};
+        timeman_setup(&tm, &p, WHITE, 100, 0);
+        EXPECT_EQ(tm.mode, TM_CLOCK);
+        EXPECT_EQ(tm.maximal_time, c.maximal);
+        EXPECT_EQ(tm.optimal_time, c.maximal);
+        // A new best move asks for 2.5 times the average, which the limit caps.
+        timeman_rescale(&tm, &pos.board, pos.move("e2e4"), 0);
+        EXPECT_LE(tm.optimal_time, c.maximal);
+    }
 }
 
 // Sudden death keeps its allotment wherever the clock is more than a few
