@@ -42,6 +42,17 @@ int highest_multipv(const Lines &out)
     return highest;
 }
 
+// The lines answered to the commands, up to the readyok of a final isready.
+Lines answer(UciProcess &engine, const Lines &commands)
+{
+    for (const std::string &command : commands) engine.send(command);
+    engine.send("isready");
+    Lines lines = engine.read_until_prefix("readyok");
+    EXPECT_FALSE(lines.empty()) << "no readyok";
+    if (!lines.empty()) lines.pop_back();
+    return lines;
+}
+
 // A line without the words that depend on the clock.
 std::string untimed(const std::string &line)
 {
@@ -189,7 +200,8 @@ TEST_P(StrengthTest, OffAgainSearchesAsNeverLimited)
     limited.insert(limited.end(), last.begin(), last.end());
     plain.insert(plain.end(), last.begin(), last.end());
 
-    // The lines of the second search, without the words that depend on the clock.
+    // The lines of the second search, without the words that depend on the clock;
+    // the limited run has the option's answer first.
     const auto second_search = [](const Lines &out) {
         Lines lines;
         bool second = false;
@@ -200,7 +212,29 @@ TEST_P(StrengthTest, OffAgainSearchesAsNeverLimited)
         return lines;
     };
     // As program arguments, so that the end of input does not cut the searches short.
-    const Lines from_limited = second_search(run_engine(GetParam(), {}, nullptr, limited));
+    Lines from_limited = second_search(run_engine(GetParam(), {}, nullptr, limited));
     ASSERT_GT(from_limited.size(), 2u);
+    EXPECT_EQ(from_limited.front(), "info string set UCI_LimitStrength to false ");
+    from_limited.erase(from_limited.begin());
     EXPECT_EQ(from_limited, second_search(run_engine(GetParam(), {}, nullptr, plain)));
+}
+
+// Both strength options answer as Hash and Threads do, a refused value with
+// the one kept.
+TEST_P(StrengthTest, SetoptionAnswersWithTheValue)
+{
+    UciProcess engine(GetParam());
+    const std::pair<Lines, Lines> cases[] = {
+        {{Limit}, {"info string set UCI_LimitStrength to true"}},
+        {{elo(1800)}, {"info string set UCI_Elo to 1800"}},
+        {{"setoption name uci_elo value 2850"}, {"info string set UCI_Elo to 2850"}},
+        {{elo(1349), elo(2851), "setoption name UCI_Elo value 1900.5"},
+         {"info string set UCI_Elo to 2850", "info string set UCI_Elo to 2850",
+          "info string set UCI_Elo to 2850"}},
+        {{"setoption name UCI_LimitStrength value 1"}, {"info string set UCI_LimitStrength to true"}},
+        {{"setoption name UCI_LimitStrength value false"}, {"info string set UCI_LimitStrength to false"}},
+        {{"setoption name UCI_LimitStrength value yes"}, {"info string set UCI_LimitStrength to false"}},
+    };
+    for (const auto &[commands, expected] : cases)
+        EXPECT_EQ(answer(engine, commands), expected) << commands[0];
 }
