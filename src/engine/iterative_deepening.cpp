@@ -253,17 +253,48 @@ static bool strength_iteration_done(const worker_t *worker, int line_count)
     return wpool_total_nodes() >= strength_node_budget(SearchParams.strength_elo) / 2;
 }
 
-// The line to play: the search's own best line, or for a limited strength that
-// chooses among several one of the last completed iteration's (the first
-// iteration stopped, the best line).
+// Whether a search of this go, a later or an interrupted iteration too, found
+// the move mated. The kept lines are copies; the root moves know the latest.
+static bool seen_mated(const worker_t *worker, move_t move)
+{
+    for (uint64_t i = 0; i < worker->root_count; ++i)
+        if (worker->root_moves[i].move == move) return worker->root_moves[i].seen_mated;
+    return false;
+}
+
+// The search's own best line, or for a limited strength that chooses among
+// several one of the last completed iteration's. A limited strength never
+// plays a move it has seen mated while it knows another: among the lines
+// chosen from it skips them, and when none is left (or the first iteration
+// stopped) it plays the first root move not seen mated, one with a result
+// before one without.
 static const root_move_t *played_line(const board_t *board, const worker_t *worker)
 {
     const int elo = SearchParams.strength_elo;
-    if (elo == 0 || strength_lines(elo) == 1 || StrengthLineCount == 0) return &worker->root_moves[0];
-    score_t scores[STRENGTH_LINES];
-    for (int i = 0; i < StrengthLineCount; ++i) scores[i] = StrengthLines[i].prev_score;
-    const uint64_t random = strength_random(board->stack->board_key);
-    return &StrengthLines[strength_pick(scores, StrengthLineCount, elo, random)];
+    const root_move_t *const root_moves = worker->root_moves;
+    if (elo == 0) return &root_moves[0];
+
+    if (strength_lines(elo) > 1) {
+        score_t scores[STRENGTH_LINES];
+        int index[STRENGTH_LINES], count = 0;
+        for (int i = 0; i < StrengthLineCount; ++i) {
+            if (seen_mated(worker, StrengthLines[i].move)) continue;
+            scores[count] = StrengthLines[i].prev_score;
+            index[count++] = i;
+        }
+        if (count > 0) {
+            const uint64_t random = strength_random(board->stack->board_key);
+            return &StrengthLines[index[strength_pick(scores, count, elo, random)]];
+        }
+    }
+    const root_move_t *fallback = nullptr;
+    for (uint64_t i = 0; i < worker->root_count; ++i) {
+        const root_move_t *r = &root_moves[i];
+        if (r->seen_mated) continue;
+        if (has_result(r)) return r;
+        if (!fallback) fallback = r;
+    }
+    return fallback ? fallback : &root_moves[0];
 }
 
 // MultiPV, and for a limited strength at least the lines it chooses among.
@@ -326,6 +357,7 @@ struct root_moves_owner_t {
             r->move = SearchMoves.moves[i].move;
             r->seldepth = 0;
             r->prev_score = r->score = -INF_SCORE;
+            r->seen_mated = false;
             r->pv[0] = NO_MOVE;
         }
         worker->root_moves = moves.get();

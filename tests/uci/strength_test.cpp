@@ -238,3 +238,21 @@ TEST_P(StrengthTest, SetoptionAnswersWithTheValue)
     for (const auto &[commands, expected] : cases)
         EXPECT_EQ(answer(engine, commands), expected) << commands[0];
 }
+
+// A move that a search of this go has seen mated is not played while another
+// is not: here the budget ends the eighth iteration just after it has
+// refuted the seventh's best move by a mate, whatever line the game's seed
+// would choose.
+TEST_P(StrengthTest, NeverPlaysAMoveItHasSeenMated)
+{
+    UciProcess engine(GetParam());
+    answer(engine, {Limit, elo(1500)});
+    for (int game = 0; game < 5; ++game) {
+        engine.send("ucinewgame");
+        engine.send("position fen 1r3r2/1P2k1p1/p2q1p2/B1N1pB1b/6Q1/4P3/1P3PPP/1N2K2R w K - 1 25");
+        engine.send("go wtime 60000 btime 60000 winc 100 binc 100");
+        const Lines out = engine.read_until_prefix("bestmove", 30000);
+        ASSERT_FALSE(out.empty());
+        EXPECT_NE(field(out.back(), "bestmove"), "g4b4") << game;
+    }
+}
