@@ -3,6 +3,7 @@
 // does, repeats a game with the same seed, and leaves no trace once it is off.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -237,6 +238,67 @@ TEST_P(StrengthTest, SetoptionAnswersWithTheValue)
     };
     for (const auto &[commands, expected] : cases)
         EXPECT_EQ(answer(engine, commands), expected) << commands[0];
+}
+
+// With the limit on, the last line before bestmove is the played move's, as
+// multipv 1, whichever of the lines was chosen: a GUI that keeps the last
+// line shows the played move's score. A GUI that keeps one line for each
+// multipv number never shows a move twice, and shows the played one first.
+TEST_P(StrengthTest, PlayedLineIsTheLastOne)
+{
+    struct Case {
+        const char *setup;
+        const char *position;
+        const char *go;
+    };
+    const char *const queens_gambit = "position startpos moves d2d4 d7d5 c2c4 e7e6 b1c3 g8f6";
+    const Case cases[] = {
+        {"", queens_gambit, "go wtime 5000 btime 5000"},
+        {"", "position fen r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 7",
+         "go wtime 5000 btime 5000 winc 100 binc 100"},
+        {"", queens_gambit, "go nodes 5000"},
+        {"", queens_gambit, "go depth 4"},
+        {"setoption name MultiPV value 2", queens_gambit, "go wtime 5000 btime 5000"},
+        {"setoption name MultiPV value 6", queens_gambit, "go wtime 5000 btime 5000"},
+    };
+    for (const int level : {1350, 1800, 2300})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.setup) + " / " + c.position + " / " + c.go + " at " +
+                         std::to_string(level));
+            UciProcess engine(GetParam());
+            answer(engine, {Limit, elo(level), c.setup});
+            int other_than_best = 0;
+            // Other games choose other lines.
+            for (int game = 0; game < 4; ++game) {
+                engine.send("ucinewgame");
+                engine.send(c.position);
+                engine.send(c.go);
+                const Lines out = engine.read_until_prefix("bestmove", 20000);
+                ASSERT_GE(out.size(), 2u);
+                const std::string best = field(out.back(), "bestmove");
+                const std::string &last = out[out.size() - 2];
+                ASSERT_TRUE(is_pv_line(last)) << last;
+                EXPECT_EQ(field(last, "pv"), best) << last;
+                EXPECT_EQ(field(last, "multipv"), "1") << last;
+
+                std::map<std::string, std::string> shown; // multipv number -> first move
+                std::string best_line_move;
+                for (const std::string &line : out)
+                    if (is_pv_line(line)) {
+                        if (field(line, "multipv") == "1" && &line != &last)
+                            best_line_move = field(line, "pv");
+                        shown[field(line, "multipv")] = field(line, "pv");
+                    }
+                std::set<std::string> moves;
+                for (const auto &[number, move] : shown) EXPECT_TRUE(moves.insert(move).second) << move;
+                other_than_best += best != best_line_move;
+            }
+            // The mend is not seen unless the level sometimes plays another
+            // line than the search's best.
+            if (level == 1350 && std::string(c.go) != "go depth 4") {
+                EXPECT_GT(other_than_best, 0);
+            }
+        }
 }
 
 // A move that a search of this go has seen mated is not played while another
