@@ -68,6 +68,25 @@ static bool has_result(const root_move_t *r) { return r->score != -INF_SCORE || 
 // bestmove must repeat. Only the main worker prints.
 static move_t ReportedMove = NO_MOVE;
 
+// For a limited strength: the move each multipv number showed last in this
+// search, as a GUI that shows every line keeps them, and the multipv 1 line
+// as it was printed, so that the played line can take the first place at the
+// end without showing a move twice.
+static move_t ReportedSlots[MAX_MOVES];
+static int ReportedSlotCount = 0;
+static root_move_t ReportedFirst;
+static int ReportedFirstIteration = 0, ReportedFirstBound = NO_BOUND;
+
+static void note_reported(const root_move_t *r, int k, int iteration, int bound)
+{
+    while (ReportedSlotCount <= k) ReportedSlots[ReportedSlotCount++] = NO_MOVE;
+    ReportedSlots[k] = r->move;
+    if (k > 0) return;
+    std::memcpy(&ReportedFirst, r, sizeof(root_move_t));
+    ReportedFirstIteration = iteration;
+    ReportedFirstBound = bound;
+}
+
 // The lines of the first count root moves, written whole, flushed at the end.
 static void print_pv(const board_t *board, const root_move_t *first, int count, int iteration, int bound,
                      clock_ms_t elapsed)
@@ -86,6 +105,7 @@ static void print_pv(const board_t *board, const root_move_t *first, int count, 
         used += format_pv(buffer + used, sizeof buffer - used, board, &first[k], iteration, k + 1, bound,
                           elapsed);
         if (k == 0) ReportedMove = first[0].move;
+        if (SearchParams.strength_elo && k < MAX_MOVES) note_reported(&first[k], k, iteration, bound);
     }
     if (used) out_write(std::string_view(buffer, used));
 }
@@ -230,31 +250,98 @@ static bool search_line(board_t *board, worker_t *worker, searchstack_t *stack, 
 }
 
 // The lines of the last completed iteration, among which a limited strength
-// chooses its move. Only the main worker keeps them.
+// chooses its move, and that iteration's number. Only the main worker keeps
+// them.
 static root_move_t StrengthLines[STRENGTH_LINES];
 static int StrengthLineCount = 0;
+static int StrengthIteration = 0;
+// The iteration begun last, to which the root moves' last results belong.
+static int StrengthLastBegun = 0;
 
 // A limited strength keeps the lines of each completed iteration, and starts
 // no new one once half its budget is spent: the next would hardly be finished,
 // and only finished ones count.
-static bool strength_iteration_done(const worker_t *worker, int line_count)
+static bool strength_iteration_done(const worker_t *worker, int line_count, int iteration)
 {
     StrengthLineCount = std::min(line_count, STRENGTH_LINES);
+    StrengthIteration = iteration;
     std::memcpy(StrengthLines, worker->root_moves, sizeof(root_move_t) * size_t(StrengthLineCount));
     return wpool_total_nodes() >= strength_node_budget(SearchParams.strength_elo) / 2;
 }
 
-// The line to play: the search's own best line, or for a limited strength that
-// chooses among several one of the last completed iteration's (the first
-// iteration stopped, the best line).
-static const root_move_t *played_line(const board_t *board, const worker_t *worker)
+// The line to play, and where it comes from: the index among StrengthLines,
+// or -1 for a root move as the search left it.
+struct played_line_t {
+    const root_move_t *line;
+    int index;
+};
+
+// Whether a search of this go, a later or an interrupted iteration too, found
+// the move mated. The kept lines are copies; the root moves know the latest.
+static bool seen_mated(const worker_t *worker, move_t move)
+{
+    for (uint64_t i = 0; i < worker->root_count; ++i)
+        if (worker->root_moves[i].move == move) return worker->root_moves[i].seen_mated;
+    return false;
+}
+
+// The search's own best line, or for a limited strength that chooses among
+// several one of the last completed iteration's. A limited strength never
+// plays a move it has seen mated while it knows another: among the lines
+// chosen from it skips them, and when none is left (or the first iteration
+// stopped) it plays the first root move not seen mated, one with a result
+// before one without.
+static played_line_t played_line(const board_t *board, const worker_t *worker)
 {
     const int elo = SearchParams.strength_elo;
-    if (elo == 0 || strength_lines(elo) == 1 || StrengthLineCount == 0) return &worker->root_moves[0];
-    score_t scores[STRENGTH_LINES];
-    for (int i = 0; i < StrengthLineCount; ++i) scores[i] = StrengthLines[i].prev_score;
-    const uint64_t random = strength_random(board->stack->board_key);
-    return &StrengthLines[strength_pick(scores, StrengthLineCount, elo, random)];
+    const root_move_t *const root_moves = worker->root_moves;
+    if (elo == 0) return {&root_moves[0], -1};
+
+    if (strength_lines(elo) > 1) {
+        score_t scores[STRENGTH_LINES];
+        int index[STRENGTH_LINES], count = 0;
+        for (int i = 0; i < StrengthLineCount; ++i) {
+            if (seen_mated(worker, StrengthLines[i].move)) continue;
+            scores[count] = StrengthLines[i].prev_score;
+            index[count++] = i;
+        }
+        if (count > 0) {
+            const uint64_t random = strength_random(board->stack->board_key);
+            const int i = index[strength_pick(scores, count, elo, random)];
+            return {&StrengthLines[i], i};
+        }
+    }
+    const root_move_t *fallback = nullptr;
+    for (uint64_t i = 0; i < worker->root_count; ++i) {
+        const root_move_t *r = &root_moves[i];
+        if (r->seen_mated) continue;
+        if (has_result(r)) return {r, -1};
+        if (!fallback) fallback = r;
+    }
+    return {fallback ? fallback : &root_moves[0], -1};
+}
+
+// A limited strength repeats the played line last, as multipv 1, from the
+// iteration it was chosen from, so that a GUI that keeps the last line shows
+// its score. A GUI that shows every line sees the played line and the one it
+// showed first trade places, so that no move appears twice. Nothing is added
+// when the last line printed already was the played move's.
+static void print_played_line(const board_t *board, played_line_t played, int line_count)
+{
+    int slot = -1;
+    for (int k = 0; k < ReportedSlotCount && slot < 0; ++k)
+        if (ReportedSlots[k] == played.line->move) slot = k;
+    if ((line_count == 1 && slot == 0) || !has_result(played.line)) return;
+
+    char buffer[2 * 4096];
+    size_t used = 0;
+    const clock_ms_t elapsed = chess_clock() - Timeman.start;
+    if (slot > 0 && ReportedSlots[0] != NO_MOVE)
+        used += format_pv(buffer, sizeof buffer, board, &ReportedFirst, ReportedFirstIteration, slot + 1,
+                          ReportedFirstBound, elapsed);
+    used += format_pv(buffer + used, sizeof buffer - used, board, played.line,
+                      played.index >= 0 ? StrengthIteration : StrengthLastBegun, 1, NO_BOUND, elapsed);
+    out_write(std::string_view(buffer, used));
 }
 
 // MultiPV, and for a limited strength at least the lines it chooses among.
@@ -273,11 +360,13 @@ static void iterative_deepening(board_t *board, worker_t *worker, int line_count
 
     if (worker->idx == 0) {
         ReportedMove = NO_MOVE;
+        ReportedSlotCount = 0;
         StrengthLineCount = 0;
     }
     for (int iteration = 0;;) {
         std::memset(stack, 0, sizeof stack);
         bool stopped = false;
+        if (worker->idx == 0 && SearchParams.strength_elo) StrengthLastBegun = iteration + 1;
 
         for (worker->pv_line = 0; worker->pv_line < line_count && !stopped; ++worker->pv_line)
             stopped = search_line(board, worker, stack + 2, iteration, line_count);
@@ -291,7 +380,8 @@ static void iterative_deepening(board_t *board, worker_t *worker, int line_count
         const bool mate_found =
             SearchParams.mate != 0 && root_moves[0].prev_score >= MATE - 2 * SearchParams.mate;
         if (worker->idx == 0) {
-            if (SearchParams.strength_elo && strength_iteration_done(worker, line_count)) return;
+            if (SearchParams.strength_elo && strength_iteration_done(worker, line_count, iteration + 1))
+                return;
             if (Timeman.mode == TM_CLOCK) timeman_update(board);
             if (timeman_time_is_up() || mate_found || ++iteration == SearchParams.depth) return;
         } else {
@@ -314,6 +404,7 @@ struct root_moves_scope_t {
             r->move = SearchMoves.moves[i].move;
             r->seldepth = 0;
             r->prev_score = r->score = -INF_SCORE;
+            r->seen_mated = false;
             r->pv[0] = NO_MOVE;
         }
         worker->root_count = uint64_t(n);
@@ -343,10 +434,13 @@ static void main_worker_go(board_t *board, worker_t *worker, int n)
     worker->nodes.store(0, std::memory_order_relaxed);
     wpool_start_helpers();
 
-    iterative_deepening(board, worker, std::min(n, lines_to_search()));
+    const int line_count = std::min(n, lines_to_search());
+    iterative_deepening(board, worker, line_count);
     wait_for_release(true);
 
-    print_bestmove(board, played_line(board, worker));
+    const played_line_t played = played_line(board, worker);
+    if (SearchParams.strength_elo) print_played_line(board, played, line_count);
+    print_bestmove(board, played.line);
     join_helpers();
 }
 

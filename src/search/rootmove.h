@@ -11,6 +11,8 @@ struct root_move_t {
     int seldepth;
     score_t prev_score;
     score_t score;
+    // A search of this go found the move mated, as a score or an upper bound.
+    bool seen_mated;
     // The line, ended by NO_MOVE; no line is longer than the ply limit.
     move_t pv[256];
 };

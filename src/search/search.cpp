@@ -63,11 +63,13 @@ static void print_currmove(const board_t *board, int depth, move_t move, int num
 }
 
 // Stores the node's result in the root move record, or marks it as not
-// better than alpha.
+// better than alpha; a mate against the move is remembered either way.
 static void update_root_move(worker_t *worker, move_t move, int score, bool has_result,
                              const move_t *child_pv)
 {
     root_move_t *r = find_root_move(worker, move);
+    // Also a fail low: its score is an upper bound, and a mate there is proof enough.
+    if (score <= -MATE_FOUND) r->seen_mated = true;
     if (!has_result) {
         r->score = -INF_SCORE;
         return;

@@ -1,5 +1,5 @@
 // The option registry, the uci, setoption and ucinewgame commands, and the
-// callbacks of Threads, Hash and Clear Hash.
+// callbacks of Threads, Hash, Clear Hash and the strength options.
 #include "uci/option.h"
 
 #include <cerrno>
@@ -385,6 +385,16 @@ void on_clear_hash(void *)
     out_write("info string cleared hash\n");
 }
 
+static void on_limit_strength_set(void *data)
+{
+    out_printf("info string set UCI_LimitStrength to %s\n", *static_cast<bool *>(data) ? "true" : "false");
+}
+
+static void on_elo_set(void *data)
+{
+    out_printf("info string set UCI_Elo to %d\n", int(*static_cast<int32_t *>(data)));
+}
+
 void init_option_list(void)
 {
     OptionList = {nullptr, 0, 0};
@@ -394,8 +404,8 @@ void init_option_list(void)
     add_option_spin_int("MultiPV", &Options.multi_pv, 1, 500, nullptr);
     add_option_check("UCI_Chess960", &Options.chess960, nullptr);
     add_option_check("Ponder", &Options.ponder, nullptr);
-    add_option_check("UCI_LimitStrength", &Options.limit_strength, nullptr);
-    add_option_spin_int("UCI_Elo", &Options.uci_elo, STRENGTH_MIN_ELO, STRENGTH_MAX_ELO, nullptr);
+    add_option_check("UCI_LimitStrength", &Options.limit_strength, on_limit_strength_set);
+    add_option_spin_int("UCI_Elo", &Options.uci_elo, STRENGTH_MIN_ELO, STRENGTH_MAX_ELO, on_elo_set);
     add_option_button("Clear Hash", on_clear_hash);
 }
 

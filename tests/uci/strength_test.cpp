@@ -3,6 +3,7 @@
 // does, repeats a game with the same seed, and leaves no trace once it is off.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -189,7 +190,8 @@ TEST_P(StrengthTest, OffAgainSearchesAsNeverLimited)
     limited.insert(limited.end(), last.begin(), last.end());
     plain.insert(plain.end(), last.begin(), last.end());
 
-    // The lines of the second search, without the words that depend on the clock.
+    // The lines of the second search, without the words that depend on the clock;
+    // the limited run has the option's answer first.
     const auto second_search = [](const Lines &out) {
         Lines lines;
         bool second = false;
@@ -200,7 +202,108 @@ TEST_P(StrengthTest, OffAgainSearchesAsNeverLimited)
         return lines;
     };
     // As program arguments, so that the end of input does not cut the searches short.
-    const Lines from_limited = second_search(run_engine(GetParam(), {}, nullptr, limited));
+    Lines from_limited = second_search(run_engine(GetParam(), {}, nullptr, limited));
     ASSERT_GT(from_limited.size(), 2u);
+    EXPECT_EQ(from_limited.front(), "info string set UCI_LimitStrength to false ");
+    from_limited.erase(from_limited.begin());
     EXPECT_EQ(from_limited, second_search(run_engine(GetParam(), {}, nullptr, plain)));
+}
+
+// Both strength options answer as Hash and Threads do, a refused value with
+// the one kept.
+TEST_P(StrengthTest, SetoptionAnswersWithTheValue)
+{
+    UciProcess engine(GetParam());
+    const std::pair<Lines, Lines> cases[] = {
+        {{Limit}, {"info string set UCI_LimitStrength to true"}},
+        {{elo(1800)}, {"info string set UCI_Elo to 1800"}},
+        {{"setoption name uci_elo value 2850"}, {"info string set UCI_Elo to 2850"}},
+        {{elo(1349), elo(2851), "setoption name UCI_Elo value 1900.5"},
+         {"info string set UCI_Elo to 2850", "info string set UCI_Elo to 2850",
+          "info string set UCI_Elo to 2850"}},
+        {{"setoption name UCI_LimitStrength value 1"}, {"info string set UCI_LimitStrength to true"}},
+        {{"setoption name UCI_LimitStrength value false"}, {"info string set UCI_LimitStrength to false"}},
+        {{"setoption name UCI_LimitStrength value yes"}, {"info string set UCI_LimitStrength to false"}},
+    };
+    for (const auto &[commands, expected] : cases)
+        EXPECT_EQ(answer(engine, commands), expected) << commands[0];
+}
+
+// With the limit on, the last line before bestmove is the played move's, as
+// multipv 1, whichever of the lines was chosen: a GUI that keeps the last
+// line shows the played move's score. A GUI that keeps one line for each
+// multipv number never shows a move twice, and shows the played one first.
+TEST_P(StrengthTest, PlayedLineIsTheLastOne)
+{
+    struct Case {
+        const char *setup;
+        const char *position;
+        const char *go;
+    };
+    const char *const queens_gambit = "position startpos moves d2d4 d7d5 c2c4 e7e6 b1c3 g8f6";
+    const Case cases[] = {
+        {"", queens_gambit, "go wtime 5000 btime 5000"},
+        {"", "position fen r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 7",
+         "go wtime 5000 btime 5000 winc 100 binc 100"},
+        {"", queens_gambit, "go nodes 5000"},
+        {"", queens_gambit, "go depth 4"},
+        {"setoption name MultiPV value 2", queens_gambit, "go wtime 5000 btime 5000"},
+        {"setoption name MultiPV value 6", queens_gambit, "go wtime 5000 btime 5000"},
+    };
+    for (const int level : {1350, 1800, 2300})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.setup) + " / " + c.position + " / " + c.go + " at " +
+                         std::to_string(level));
+            UciProcess engine(GetParam());
+            answer(engine, {Limit, elo(level), c.setup});
+            int other_than_best = 0;
+            // Other games choose other lines.
+            for (int game = 0; game < 4; ++game) {
+                engine.send("ucinewgame");
+                engine.send(c.position);
+                engine.send(c.go);
+                const Lines out = engine.read_until_prefix("bestmove", 20000);
+                ASSERT_GE(out.size(), 2u);
+                const std::string best = field(out.back(), "bestmove");
+                const std::string &last = out[out.size() - 2];
+                ASSERT_TRUE(is_pv_line(last)) << last;
+                EXPECT_EQ(field(last, "pv"), best) << last;
+                EXPECT_EQ(field(last, "multipv"), "1") << last;
+
+                std::map<std::string, std::string> shown; // multipv number -> first move
+                std::string best_line_move;
+                for (const std::string &line : out)
+                    if (is_pv_line(line)) {
+                        if (field(line, "multipv") == "1" && &line != &last)
+                            best_line_move = field(line, "pv");
+                        shown[field(line, "multipv")] = field(line, "pv");
+                    }
+                std::set<std::string> moves;
+                for (const auto &[number, move] : shown) EXPECT_TRUE(moves.insert(move).second) << move;
+                other_than_best += best != best_line_move;
+            }
+            // The mend is not seen unless the level sometimes plays another
+            // line than the search's best.
+            if (level == 1350 && std::string(c.go) != "go depth 4") {
+                EXPECT_GT(other_than_best, 0);
+            }
+        }
+}
+
+// A move that a search of this go has seen mated is not played while another
+// is not: here the budget ends the eighth iteration just after it has
+// refuted the seventh's best move by a mate, whatever line the game's seed
+// would choose.
+TEST_P(StrengthTest, NeverPlaysAMoveItHasSeenMated)
+{
+    UciProcess engine(GetParam());
+    answer(engine, {Limit, elo(1500)});
+    for (int game = 0; game < 5; ++game) {
+        engine.send("ucinewgame");
+        engine.send("position fen 1r3r2/1P2k1p1/p2q1p2/B1N1pB1b/6Q1/4P3/1P3PPP/1N2K2R w K - 1 25");
+        engine.send("go wtime 60000 btime 60000 winc 100 binc 100");
+        const Lines out = engine.read_until_prefix("bestmove", 30000);
+        ASSERT_FALSE(out.empty());
+        EXPECT_NE(field(out.back(), "bestmove"), "g4b4") << game;
+    }
 }
