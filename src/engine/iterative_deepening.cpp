@@ -20,6 +20,7 @@
 #include "engine/strength.h"
 #include "search/history.h"
 #include "search/params.h"
+#include "search/request.h"
 #include "search/rootmove.h"
 #include "search/search.h"
 #include "search/timeman.h"
@@ -112,7 +113,7 @@ static void print_pv(const board_t *board, const root_move_t *first, int count, 
 
 static void join_helpers()
 {
-    stop_search();
+    request_stop_search();
     wpool_wait_helpers();
 }
 
@@ -124,9 +125,7 @@ static void wait_for_release(bool main_worker)
     if (!SearchParams.infinite && !SearchParams.ponder) return;
     const timespec pause = {0, 500000};
     for (;;) {
-        const int send = EngineSend.load(std::memory_order_relaxed);
-        if (send == SEND_STOP || send == SEND_QUIT) return;
-        if (SearchParams.ponder && EnginePonderhit.load(std::memory_order_relaxed)) return;
+        if (request_released(SearchParams.ponder)) return;
         if (main_worker) check_time();
         nanosleep(&pause, nullptr);
     }
@@ -168,8 +167,8 @@ static void print_bestmove(board_t *board, const root_move_t *best)
 // out at once; bestmove waits while the GUI still expects the search to run.
 static void report_no_legal_move(const board_t *board)
 {
-    if (!EngineRefusal.empty())
-        out_write("info string " + EngineRefusal + "\n");
+    if (!request_refusal().empty())
+        out_write("info string " + request_refusal() + "\n");
     else
         out_printf("info depth 0 score %s 0\n", board->stack->checkers ? "mate" : "cp");
     wait_for_release(false);

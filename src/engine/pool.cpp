@@ -14,7 +14,8 @@
 #include "search/worker.h"
 
 // Helpers park on HelperCond between searches; a new search_id (or the end of
-// the pool) wakes them. Both guarded by EngineMutex.
+// the pool) wakes them. All guarded by HelperMutex.
+static pthread_mutex_t HelperMutex = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t HelperCond = PTHREAD_COND_INITIALIZER;
 static uint64_t HelperSearchId = 0;
 static int HelpersSearching = 0;
@@ -31,40 +32,40 @@ static void *helper_loop(void *arg)
     worker_t *const worker = static_cast<worker_t *>(arg);
     lower_priority();
 
-    pthread_mutex_lock(&EngineMutex);
+    pthread_mutex_lock(&HelperMutex);
     for (;;) {
         while (!HelpersQuit && worker->search_id == HelperSearchId)
-            pthread_cond_wait(&HelperCond, &EngineMutex);
+            pthread_cond_wait(&HelperCond, &HelperMutex);
         if (HelpersQuit) break;
         worker->search_id = HelperSearchId;
-        pthread_mutex_unlock(&EngineMutex);
+        pthread_mutex_unlock(&HelperMutex);
 
         // Board does not change while a search runs: every command that sets it
         // waits for the engine to be idle, and it stays busy until we are back.
         worker_copy_position(worker, &Board);
         engine_go(&worker->board);
 
-        pthread_mutex_lock(&EngineMutex);
+        pthread_mutex_lock(&HelperMutex);
         if (--HelpersSearching == 0) pthread_cond_broadcast(&HelperCond);
     }
-    pthread_mutex_unlock(&EngineMutex);
+    pthread_mutex_unlock(&HelperMutex);
     return nullptr;
 }
 
 static void stop_helper_threads(void)
 {
-    pthread_mutex_lock(&EngineMutex);
+    pthread_mutex_lock(&HelperMutex);
     HelpersQuit = true;
     pthread_cond_broadcast(&HelperCond);
-    pthread_mutex_unlock(&EngineMutex);
+    pthread_mutex_unlock(&HelperMutex);
 
     // Every worker but the first has a thread: a worker whose thread could not
     // start is not kept in the pool.
     for (int i = 1; i < WPool.size; ++i) pthread_join(WPool.workers[i].thread, nullptr);
 
-    pthread_mutex_lock(&EngineMutex);
+    pthread_mutex_lock(&HelperMutex);
     HelpersQuit = false;
-    pthread_mutex_unlock(&EngineMutex);
+    pthread_mutex_unlock(&HelperMutex);
 }
 
 // Gives back the memory of a worker's own (what it has of it).
@@ -178,16 +179,16 @@ void wpool_start_helpers(void)
     if (WPool.size < 2) return;
     for (int i = 1; i < WPool.size; ++i) WPool.workers[i].nodes.store(0, std::memory_order_relaxed);
 
-    pthread_mutex_lock(&EngineMutex);
+    pthread_mutex_lock(&HelperMutex);
     ++HelperSearchId;
     HelpersSearching = WPool.size - 1;
     pthread_cond_broadcast(&HelperCond);
-    pthread_mutex_unlock(&EngineMutex);
+    pthread_mutex_unlock(&HelperMutex);
 }
 
 void wpool_wait_helpers(void)
 {
-    pthread_mutex_lock(&EngineMutex);
-    while (HelpersSearching > 0) pthread_cond_wait(&HelperCond, &EngineMutex);
-    pthread_mutex_unlock(&EngineMutex);
+    pthread_mutex_lock(&HelperMutex);
+    while (HelpersSearching > 0) pthread_cond_wait(&HelperCond, &HelperMutex);
+    pthread_mutex_unlock(&HelperMutex);
 }

@@ -14,6 +14,7 @@
 #include "eval/pawns.h"
 #include "search/draw.h"
 #include "search/movepick.h"
+#include "search/request.h"
 #include "search/timeman.h"
 #include "search/tuning.h"
 #include "search/worker.h"

@@ -22,6 +22,7 @@
 #include "search/history.h"
 #include "search/movepick.h"
 #include "search/qsearch.h"
+#include "search/request.h"
 #include "search/rootmove.h"
 #include "search/timeman.h"
 #include "search/tuning.h"

@@ -11,6 +11,7 @@
 #include "core/psq.h"
 #include "core/see.h"
 #include "search/params.h"
+#include "search/request.h"
 #include "search/rootmove.h"
 #include "search/worker.h"
 
@@ -162,32 +163,9 @@ void timeman_update(const board_t *board)
 
 bool timeman_time_is_up()
 {
-    if (Timeman.pondering && !EnginePonderhit.load(std::memory_order_relaxed)) return false;
+    if (Timeman.pondering && !ponderhit_received()) return false;
     if (Timeman.mode == TM_NONE) return false;
     return chess_clock() - Timeman.start >= Timeman.optimal_time;
-}
-
-void stop_search()
-{
-    // A quit already posted must not be turned back into a stop: the engine
-    // thread would then wait for another request instead of ending.
-    pthread_mutex_lock(&EngineMutex);
-    if (EngineSend.load(std::memory_order_relaxed) != SEND_QUIT)
-        EngineSend.store(SEND_STOP, std::memory_order_relaxed);
-    pthread_mutex_unlock(&EngineMutex);
-}
-
-// Before ponderhit a reached limit only ends the search; the answer waits.
-static void limit_reached()
-{
-    if (!SearchParams.ponder || EnginePonderhit.load(std::memory_order_relaxed)) {
-        stop_search();
-        return;
-    }
-    pthread_mutex_lock(&EngineMutex);
-    if (EngineSend.load(std::memory_order_relaxed) == SEND_NONE)
-        EngineSend.store(SEND_PONDER_DONE, std::memory_order_relaxed);
-    pthread_mutex_unlock(&EngineMutex);
 }
 
 void check_time()
@@ -197,14 +175,13 @@ void check_time()
 
     if (SearchParams.infinite) return;
 
-    const int send = EngineSend.load(std::memory_order_relaxed);
-    if (send == SEND_STOP || send == SEND_QUIT || send == SEND_PONDER_DONE) return;
+    if (search_must_stop()) return;
 
     if (wpool_total_nodes() >= SearchParams.nodes) {
-        limit_reached();
+        request_limit_reached(SearchParams.ponder);
         return;
     }
-    if (Timeman.pondering && !EnginePonderhit.load(std::memory_order_relaxed)) return;
+    if (Timeman.pondering && !ponderhit_received()) return;
     if (Timeman.mode == TM_NONE) return;
-    if (chess_clock() - Timeman.start >= Timeman.maximal_time) limit_reached();
+    if (chess_clock() - Timeman.start >= Timeman.maximal_time) request_limit_reached(SearchParams.ponder);
 }

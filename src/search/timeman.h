@@ -61,9 +61,6 @@ void timeman_update(const board_t *board);
 // True when the iteration loop must end (checked after each iteration).
 bool timeman_time_is_up();
 
-// Asks every worker to end its search (a pending quit stays a quit).
-void stop_search();
-
 // Called at every node of the main worker; stops the search on the node limit
 // or the hard time limit, testing once every 1000 calls.
 void check_time();

@@ -1,4 +1,4 @@
-// The worker pool, the request state and the searching threads' attributes.
+// The worker pool and the searching threads' attributes.
 #include "search/worker.h"
 
 #include <cstring>
@@ -6,15 +6,6 @@
 #include "core/platform.h"
 
 worker_pool_t WPool;
-
-pthread_mutex_t EngineMutex = PTHREAD_MUTEX_INITIALIZER;
-pthread_cond_t EngineCond = PTHREAD_COND_INITIALIZER;
-int EngineMode = MODE_BUSY;
-std::atomic<int> EngineSend{SEND_NONE};
-std::atomic<int> EnginePonderhit{0};
-bool EngineGoPending = false;
-bool EngineSearchLimited = true;
-std::string EngineRefusal;
 
 pthread_attr_t WorkerSettings;
 

@@ -1,13 +1,11 @@
 // The workers (one per search thread, each with a private board, histories
-// and pawn cache) and their pool, and the request state shared by the input
-// thread, the engine thread and the workers.
+// and pawn cache) and their pool.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <pthread.h>
-#include <string>
 #include <type_traits>
 
 #include "core/board.h"
@@ -46,7 +44,7 @@ struct alignas(64) worker_t {
     uint64_t root_count;
     int pv_line;
     pthread_t thread;
-    // The last search this helper took part in (guarded by EngineMutex).
+    // The last search this helper took part in (guarded by the pool's mutex).
     uint64_t search_id;
 };
 
@@ -83,45 +81,12 @@ inline void worker_copy_position(worker_t *worker, const board_t *board)
     worker_attach_board(worker);
 }
 
-// ---------------------------------------------------------------- request state
-enum : int { MODE_IDLE = 0, MODE_BUSY = 1 };
-// SEND_PONDER_DONE: a limit reached while pondering. The workers end as on a
-// stop, but the answer waits for ponderhit or stop, as the GUI expects none before.
-enum : int { SEND_NONE = 0, SEND_GO = 1, SEND_STOP = 2, SEND_QUIT = 3, SEND_PONDER_DONE = 4 };
-
-extern pthread_mutex_t EngineMutex;
-extern pthread_cond_t EngineCond;
-// Guarded by EngineMutex.
-extern int EngineMode;
-// Written under EngineMutex, polled without it by the workers.
-extern std::atomic<int> EngineSend;
-extern std::atomic<int> EnginePonderhit;
-// A go posted and not yet taken by the engine thread, kept apart from EngineSend
-// so that a stop or quit arriving in between cannot swallow it. Guarded by EngineMutex.
-extern bool EngineGoPending;
-// Whether the search the engine thread took ends by itself (params_have_limit),
-// recorded when it takes the request, since the search rewrites some limits.
-// Guarded by EngineMutex.
-extern bool EngineSearchLimited;
-// Why the posted go has no position to search (the GUI's last position was
-// refused), or empty; such a go is answered with that reason and no move.
-// Written by go under EngineMutex while the engine is idle.
-extern std::string EngineRefusal;
-
 // Attributes of every searching thread: 4 MiB stacks.
 extern pthread_attr_t WorkerSettings;
 inline constexpr size_t WORKER_STACK_SIZE = 4194304;
 
 // Prepares WorkerSettings; false if the attributes cannot be set.
 bool worker_settings_init(void);
-
-// A stop or quit request, or a limit reached while pondering: every node
-// returns at once, its result unused.
-inline bool search_must_stop()
-{
-    const int send = EngineSend.load(std::memory_order_relaxed);
-    return send == SEND_STOP || send == SEND_QUIT || send == SEND_PONDER_DONE;
-}
 
 // ---------------------------------------------------------------- pool
 // Zero-fills every worker's pawn cache.

@@ -10,7 +10,7 @@
 #include "core/text.h"
 #include "core/tt.h"
 #include "core/types.h"
-#include "engine/engine_thread.h"
+#include "search/request.h"
 #include "search/timeman.h"
 #include "search/worker.h"
 #include "uci/go.h"

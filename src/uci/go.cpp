@@ -9,10 +9,9 @@
 #include "core/movegen.h"
 #include "core/notation.h"
 #include "core/text.h"
-#include "engine/engine_thread.h"
 #include "search/params.h"
+#include "search/request.h"
 #include "search/timeman.h"
-#include "search/worker.h"
 #include "uci/option.h"
 #include "uci/position.h"
 #include "uci/uci.h"
@@ -103,9 +102,7 @@ void uci_go(const char *args)
     const int64_t received = chess_clock();
     wait_search_end();
 
-    pthread_mutex_lock(&EngineMutex);
-    EngineSend.store(SEND_GO);
-    EnginePonderhit.store(0);
+    // The engine is idle: nothing reads the limits while they are set.
     SearchParams = goparams_t{};
     SearchMoves.last = generate_all(SearchMoves.moves, &Board);
     go_parse(args, &SearchParams, &SearchMoves);
@@ -115,15 +112,11 @@ void uci_go(const char *args)
     SearchParams.strength_elo = Options.limit_strength ? int(Options.uci_elo) : 0;
     // A refused position gets no move, answered by the engine thread so that an
     // infinite or ponder go still waits for stop or ponderhit.
-    EngineRefusal.clear();
-    if (const char *refusal = position_refusal()) {
-        EngineRefusal = std::string("no position to search, the last one was refused: ") + refusal;
+    std::string refusal;
+    if (const char *problem = position_refusal()) {
+        refusal = std::string("no position to search, the last one was refused: ") + problem;
         SearchMoves.last = SearchMoves.moves;
         SearchParams.perft = 0;
     }
-
-    EngineGoPending = true;
-    EngineMode = MODE_BUSY;
-    pthread_cond_broadcast(&EngineCond);
-    pthread_mutex_unlock(&EngineMutex);
+    request_go(refusal);
 }

@@ -13,9 +13,9 @@
 #include "core/output.h"
 #include "core/text.h"
 #include "core/tt.h"
-#include "engine/engine_thread.h"
 #include "engine/pool.h"
 #include "engine/strength.h"
+#include "search/request.h"
 #include "search/worker.h"
 #include "uci/uci.h"
 

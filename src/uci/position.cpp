@@ -12,7 +12,7 @@
 #include "core/notation.h"
 #include "core/output.h"
 #include "core/text.h"
-#include "engine/engine_thread.h"
+#include "search/request.h"
 #include "search/worker.h"
 #include "uci/option.h"
 

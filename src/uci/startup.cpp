@@ -14,6 +14,8 @@
 #include "engine/pool.h"
 #include "eval/endgame.h"
 #include "eval/kpk.h"
+#include "search/request.h"
+#include "search/request.h"
 #include "search/search.h"
 #include "search/worker.h"
 #include "uci/option.h"

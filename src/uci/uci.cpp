@@ -14,6 +14,7 @@
 #include "core/output.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "search/request.h"
 #include "search/worker.h"
 #include "uci/bench.h"
 #include "uci/display.h"
@@ -90,7 +91,7 @@ struct queued_line_t {
 };
 
 // Guarded by QueueMutex: the lines not yet run, the one being run (null when
-// none) and whether the input has ended. Taken before EngineMutex, never after.
+// none) and whether the input has ended. Taken before the request state's mutex, never after.
 pthread_mutex_t QueueMutex = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t QueueCond = PTHREAD_COND_INITIALIZER;
 std::deque<queued_line_t> Queue;
@@ -245,20 +246,8 @@ void uci_loop(int argc, char **argv)
         read_standard_input();
 }
 
-void uci_stop(const char *)
-{
-    pthread_mutex_lock(&EngineMutex);
-    EngineSend.store(SEND_STOP);
-    pthread_cond_broadcast(&EngineCond);
-    pthread_mutex_unlock(&EngineMutex);
-}
+void uci_stop(const char *) { request_stop(); }
 
-void uci_quit(const char *)
-{
-    pthread_mutex_lock(&EngineMutex);
-    EngineSend.store(SEND_QUIT);
-    pthread_cond_broadcast(&EngineCond);
-    pthread_mutex_unlock(&EngineMutex);
-}
+void uci_quit(const char *) { request_quit(); }
 
-void uci_ponderhit(const char *) { EnginePonderhit.store(1, std::memory_order_relaxed); }
+void uci_ponderhit(const char *) { request_ponderhit(); }

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/engine_thread.h"
+#include "search/request.h"
 #include "search/worker.h"
 #include "support/engine_setup.h"
 #include "uci/go.h"

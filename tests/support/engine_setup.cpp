@@ -9,6 +9,8 @@
 #include "core/tt.h"
 #include "engine/engine_thread.h"
 #include "engine/pool.h"
+#include "search/request.h"
+#include "search/request.h"
 #include "search/search.h"
 #include "search/worker.h"
 #include "uci/option.h"
@@ -30,9 +32,7 @@ void engine_setup(void)
     init_reduction_table();
     if (!worker_settings_init()) abort();
 
-    pthread_mutex_lock(&EngineMutex);
-    EngineMode = MODE_IDLE;
-    pthread_mutex_unlock(&EngineMutex);
+    request_reset(true);
 
     init_option_list();
     uci_position("startpos");
@@ -43,11 +43,7 @@ void engine_thread_start(void)
     engine_setup();
     if (EngineThreadRunning) return;
 
-    pthread_mutex_lock(&EngineMutex);
-    EngineMode = MODE_BUSY;
-    EngineSend.store(SEND_NONE);
-    EngineGoPending = false;
-    pthread_mutex_unlock(&EngineMutex);
+    request_reset(false);
 
     if (pthread_create(&EngineThreadHandle, &WorkerSettings, engine_thread, nullptr) != 0) abort();
     EngineThreadRunning = true;
@@ -62,8 +58,5 @@ void engine_thread_quit(void)
     EngineThreadRunning = false;
 
     // Commands that wait for idle must keep working without the thread.
-    pthread_mutex_lock(&EngineMutex);
-    EngineMode = MODE_IDLE;
-    EngineSend.store(SEND_NONE);
-    pthread_mutex_unlock(&EngineMutex);
+    request_reset(true);
 }

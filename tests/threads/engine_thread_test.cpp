@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/board.h"
-#include "engine/engine_thread.h"
+#include "search/request.h"
 #include "search/worker.h"
 #include "support/engine_setup.h"
 #include "uci/go.h"
@@ -85,10 +85,7 @@ TEST_F(EngineThreadTest, EveryGoIsAnsweredWhateverStopsItEarly)
     }
     const std::string text = output();
     EXPECT_EQ(count_lines(text, "bestmove "), rounds);
-    pthread_mutex_lock(&EngineMutex);
-    EXPECT_EQ(EngineMode, MODE_IDLE);
-    EXPECT_FALSE(EngineGoPending);
-    pthread_mutex_unlock(&EngineMutex);
+    EXPECT_TRUE(request_idle());
 }
 
 TEST_F(EngineThreadTest, WaitingCommandsStopAnUnboundedSearch)
