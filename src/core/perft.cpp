@@ -4,11 +4,10 @@
 
 #include <cassert>
 #include <chrono>
-#include <cinttypes>
 
 #include "core/move.h"
 #include "core/movegen.h"
-#include "core/output.h"
+#include "core/report.h"
 
 uint64_t perft(board_t *board, int depth, perft_stop_t stopped)
 {
@@ -38,10 +37,6 @@ void perft_report(board_t *board, int depth, perft_stop_t stopped)
     const auto start = clock::now();
     const uint64_t nodes = perft(board, depth, stopped);
     if (stopped && stopped()) return;
-    const auto elapsed_ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
-    const uint64_t elapsed = uint64_t(elapsed_ms);
-    const uint64_t nps = nodes / (elapsed > 0 ? elapsed : 1) * 1000;
-
-    out_printf("info nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 "\n", nodes, nps, elapsed);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
+    Reporter.perft(nodes, uint64_t(elapsed));
 }

@@ -13,6 +13,6 @@ using perft_stop_t = bool (*)();
 // the count ends early and its result means nothing.
 uint64_t perft(board_t *board, int depth, perft_stop_t stopped = nullptr);
 
-// Counts perft(board, depth) and prints "info nodes N nps N time N" as one line;
-// a count that `stopped` ends early prints nothing.
+// Counts perft(board, depth) and reports the count and its time (Reporter.perft);
+// a count that `stopped` ends early reports nothing.
 void perft_report(board_t *board, int depth, perft_stop_t stopped = nullptr);

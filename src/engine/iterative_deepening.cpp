@@ -13,8 +13,8 @@
 #include "core/move.h"
 #include "core/movegen.h"
 #include "core/notation.h"
-#include "core/output.h"
 #include "core/perft.h"
+#include "core/report.h"
 #include "core/tt.h"
 #include "engine/pool.h"
 #include "engine/strength.h"
@@ -26,39 +26,19 @@
 #include "search/timeman.h"
 #include "search/worker.h"
 
-// Indexed by bound: none, upper, lower, exact.
-static constexpr const char *BoundStr[4] = {"", " upperbound", " lowerbound", ""};
-
-const char *score_to_str(score_t score)
-{
-    static char buffer[16];
-    if (std::abs(score) < MATE_FOUND)
-        std::snprintf(buffer, sizeof buffer, "cp %d", int(score));
-    else
-        std::snprintf(buffer, sizeof buffer, "mate %d",
-                      score > 0 ? (MATE + 1 - score) / 2 : (-MATE - score) / 2);
-    return buffer;
-}
-
-// Writes the info line of root move r, the k-th line of the report, into out.
-static size_t format_pv(char *out, size_t room, const board_t *board, const root_move_t *r, int iteration,
-                        int k, int bound, clock_ms_t elapsed)
+// The report of root move r as the k-th line (from 1).
+static pv_report_t line_report(const root_move_t *r, int iteration, int k, int bound, clock_ms_t elapsed)
 {
     const bool has_score = r->score != -INF_SCORE;
-    const score_t score = has_score ? r->score : r->prev_score;
-    const int depth = has_score ? iteration + 1 : std::max(1, iteration);
-    const uint64_t nodes = wpool_total_nodes();
-    const uint64_t nps = nodes / uint64_t(std::max<clock_ms_t>(elapsed, 1)) * 1000;
-
-    size_t used = size_t(std::snprintf(out, room,
-                                       "info depth %d seldepth %d multipv %d score %s%s nodes %" PRIu64
-                                       " nps %" PRIu64 " hashfull %d time %" PRIu64 " pv",
-                                       depth, r->seldepth, k, score_to_str(score), BoundStr[bound], nodes,
-                                       nps, tt_hashfull(), uint64_t(elapsed)));
-    for (const move_t *m = r->pv; *m != NO_MOVE && used + 8 < room; ++m)
-        used += size_t(std::snprintf(out + used, room - used, " %s", move_to_str(*m, board->chess960)));
-    out[used++] = '\n';
-    return used;
+    return {has_score ? iteration + 1 : std::max(1, iteration),
+            r->seldepth,
+            k,
+            has_score ? r->score : r->prev_score,
+            bound,
+            wpool_total_nodes(),
+            uint64_t(elapsed),
+            tt_hashfull(),
+            r->pv};
 }
 
 // A line without a score in this or the last iteration (a search stopped
@@ -88,27 +68,21 @@ static void note_reported(const root_move_t *r, int k, int iteration, int bound)
     ReportedFirstBound = bound;
 }
 
-// The lines of the first count root moves, written whole, flushed at the end.
+// Reports the lines of the first count root moves that have a result. Only
+// the main worker reports.
 static void print_pv(const board_t *board, const root_move_t *first, int count, int iteration, int bound,
                      clock_ms_t elapsed)
 {
-    // Only the main worker prints. A long MultiPV report goes out in pieces of
-    // whole lines.
-    static char buffer[65536];
-    size_t used = 0;
+    static pv_report_t lines[MAX_MOVES];
+    int reported = 0;
 
     for (int k = 0; k < count; ++k) {
         if (!has_result(&first[k])) continue;
-        if (used + 4096 > sizeof buffer) {
-            out_write(std::string_view(buffer, used));
-            used = 0;
-        }
-        used += format_pv(buffer + used, sizeof buffer - used, board, &first[k], iteration, k + 1, bound,
-                          elapsed);
+        lines[reported++] = line_report(&first[k], iteration, k + 1, bound, elapsed);
         if (k == 0) ReportedMove = first[0].move;
         if (SearchParams.strength_elo && k < MAX_MOVES) note_reported(&first[k], k, iteration, bound);
     }
-    if (used) out_write(std::string_view(buffer, used));
+    if (reported) Reporter.lines(lines, reported, board->chess960);
 }
 
 static void join_helpers()
@@ -153,14 +127,7 @@ static move_t find_ponder_move(board_t *board, const root_move_t *best)
 
 static void print_bestmove(board_t *board, const root_move_t *best)
 {
-    const move_t ponder = find_ponder_move(board, best);
-    char line[64];
-    int len = std::snprintf(line, sizeof line, "bestmove %s", move_to_str(best->move, board->chess960));
-    if (ponder != NO_MOVE)
-        len += std::snprintf(line + len, sizeof line - size_t(len), " ponder %s",
-                             move_to_str(ponder, board->chess960));
-    line[len++] = '\n';
-    out_write(std::string_view(line, size_t(len)));
+    Reporter.bestmove(best->move, find_ponder_move(board, best), board->chess960);
 }
 
 // Checkmate, stalemate, or no position to search. The info line goes
@@ -168,11 +135,11 @@ static void print_bestmove(board_t *board, const root_move_t *best)
 static void report_no_legal_move(const board_t *board)
 {
     if (!request_refusal().empty())
-        out_write("info string " + request_refusal() + "\n");
+        Reporter.message(request_refusal());
     else
-        out_printf("info depth 0 score %s 0\n", board->stack->checkers ? "mate" : "cp");
+        Reporter.no_legal_move(board->stack->checkers != 0);
     wait_for_release(false);
-    out_write("bestmove 0000\n");
+    Reporter.bestmove(NO_MOVE, NO_MOVE, board->chess960);
 }
 
 // One root search of the line pv_line inside an aspiration window that
@@ -332,15 +299,15 @@ static void print_played_line(const board_t *board, played_line_t played, int li
         if (ReportedSlots[k] == played.line->move) slot = k;
     if ((line_count == 1 && slot == 0) || !has_result(played.line)) return;
 
-    char buffer[2 * 4096];
-    size_t used = 0;
+    pv_report_t lines[2];
+    int count = 0;
     const clock_ms_t elapsed = chess_clock() - Timeman.start;
     if (slot > 0 && ReportedSlots[0] != NO_MOVE)
-        used += format_pv(buffer, sizeof buffer, board, &ReportedFirst, ReportedFirstIteration, slot + 1,
-                          ReportedFirstBound, elapsed);
-    used += format_pv(buffer + used, sizeof buffer - used, board, played.line,
-                      played.index >= 0 ? StrengthIteration : StrengthLastBegun, 1, NO_BOUND, elapsed);
-    out_write(std::string_view(buffer, used));
+        lines[count++] =
+            line_report(&ReportedFirst, ReportedFirstIteration, slot + 1, ReportedFirstBound, elapsed);
+    lines[count++] = line_report(played.line, played.index >= 0 ? StrengthIteration : StrengthLastBegun, 1,
+                                 NO_BOUND, elapsed);
+    Reporter.lines(lines, count, board->chess960);
 }
 
 // MultiPV, and for a limited strength at least the lines it chooses among.

@@ -7,6 +7,3 @@
 // Serves one request on the board of a worker (worker 0 is the main worker):
 // a perft report, the no-legal-move answer, or a search ending with bestmove.
 void engine_go(board_t *board);
-
-// "cp N" or "mate N" (moves, negative when being mated) in a static buffer.
-const char *score_to_str(score_t score);

@@ -13,7 +13,7 @@
 #include "core/move.h"
 #include "core/movegen.h"
 #include "core/notation.h"
-#include "core/output.h"
+#include "core/report.h"
 #include "core/see.h"
 #include "core/tt.h"
 #include "eval/evaluate.h"
@@ -55,12 +55,6 @@ struct searched_moves_t {
 static inline void remember_move(searched_moves_t *list, move_t move)
 {
     if (list->count < 64) list->moves[list->count++] = move;
-}
-
-static void print_currmove(const board_t *board, int depth, move_t move, int number)
-{
-    out_printf("info depth %d currmove %s currmovenumber %d\n", depth, move_to_str(move, board->chess960),
-               number);
 }
 
 // Stores the node's result in the root move record, or marks it as not
@@ -275,7 +269,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         tt_prefetch(key_after(board, move));
 
         if (root && worker->idx == 0 && chess_clock() - Timeman.start > CurrmoveAfterMs)
-            print_currmove(board, depth, move, move_count + worker->pv_line);
+            Reporter.currmove(depth, move, move_count + worker->pv_line, board->chess960);
 
         const bool gives_check = move_gives_check(board, move);
         const int history_score = noisy ? 0 : worker->butterfly_history[board->side_to_move][move & 4095] / 2;

@@ -16,6 +16,7 @@
 #include "uci/go.h"
 #include "uci/option.h"
 #include "uci/position.h"
+#include "uci/report.h"
 #include "uci/uci.h"
 
 // Arguments of position commands, in the order searched.
@@ -135,7 +136,7 @@ bench_report_t bench_run(const char *args)
     }
 
     const uint64_t elapsed = uint64_t(chess_clock() - start);
-    return {elapsed, nodes, nodes * 1000 / (elapsed > 0 ? elapsed : 1), stopped};
+    return {elapsed, nodes, nodes_per_second(nodes, elapsed), stopped};
 }
 
 void uci_bench(const char *args)

@@ -13,7 +13,6 @@
 #include "core/notation.h"
 #include "core/psq.h"
 #include "core/zobrist.h"
-#include "engine/iterative_deepening.h"
 #include "search/params.h"
 #include "search/rootmove.h"
 #include "search/search.h"
@@ -368,22 +367,6 @@ TEST(RootMoves, FindSearchesOnlyTheLinesNotYetFinished)
     worker->pv_line = 1;
     EXPECT_EQ(find_root_move(worker.get(), 11), nullptr);
     EXPECT_EQ(find_root_move(worker.get(), 22), &list[1]);
-}
-
-} // namespace
-
-namespace {
-
-TEST(ScoreText, CentipawnsAndMovesToMate)
-{
-    const struct {
-        int score;
-        const char *text;
-    } cases[] = {
-        {0, "cp 0"},          {-57, "cp -57"},        {31759, "cp 31759"},    {-31759, "cp -31759"},
-        {MATE - 1, "mate 1"}, {MATE - 2, "mate 1"},   {MATE - 3, "mate 2"},   {MATE_FOUND, "mate 120"},
-        {-MATE, "mate 0"},    {-MATE + 2, "mate -1"}, {-MATE + 3, "mate -1"}, {-MATE + 4, "mate -2"}};
-    for (const auto &c : cases) EXPECT_STREQ(score_to_str(score_t(c.score)), c.text) << c.score;
 }
 
 } // namespace
