@@ -42,10 +42,8 @@ struct board_t {
     color_t side_to_move;
     scorepair_t psq_score;
     boardstack_t *stack;
-    // What the thread searching this copy lends it, null elsewhere: its node
-    // counter, which every move made counts into, and its pawn cache, which
-    // the evaluation reads.
-    std::atomic<uint64_t> *nodes;
+    // The pawn cache the evaluation of this board reads: the searching
+    // thread's own for the board it searches, null elsewhere.
     pawn_entry_t *pawn_cache;
     bool chess960;
 };
@@ -131,7 +129,7 @@ extern board_t Board;
 std::string fen_syntax_problem(std::string_view fen);
 
 // Sets board and its first record from a FEN text. Never reads or writes
-// outside the board for any input. Clears the node counter and pawn cache.
+// outside the board for any input. Clears the pawn cache.
 void set_board(board_t *board, std::string_view fen, bool chess960, boardstack_t *stack);
 
 // Grants side c the castling right of the rook on rsq (king side if the rook

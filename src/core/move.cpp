@@ -7,15 +7,6 @@
 #include "core/tt.h"
 #include "core/zobrist.h"
 
-// Each searching thread counts its own nodes and is the only writer of its
-// counter, so a relaxed load and store is enough for the readers; a board
-// without a counter (tests, tools) counts nothing.
-static inline void count_node(board_t *board)
-{
-    if (std::atomic<uint64_t> *nodes = board->nodes)
-        nodes->store(nodes->load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
-
 // All removals before all placements, so that Chess960 castlings whose squares
 // overlap (king onto the rook's square, a piece staying put) come out right.
 // Returns the king's destination.
@@ -52,8 +43,6 @@ static inline void undo_castling(board_t *board, color_t us, square_t king_from,
 
 void do_move_gc(board_t *board, move_t move, boardstack_t *next, bool gives_check)
 {
-    count_node(board);
-
     const color_t us = board->side_to_move;
     const color_t them = color_t(us ^ 1);
     const square_t from = from_sq(move);
@@ -199,8 +188,6 @@ void undo_move(board_t *board, move_t move)
 
 void do_null_move(board_t *board, boardstack_t *next)
 {
-    count_node(board);
-
     boardstack_t *const prev = board->stack;
 
     *next = *prev;

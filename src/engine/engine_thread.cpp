@@ -13,7 +13,7 @@ void *engine_thread(void *)
     while (request_next_go()) {
         worker_t *worker = &WPool.workers[0];
         worker_copy_position(worker, &Board);
-        engine_go(&worker->board);
+        engine_go(worker);
     }
     return nullptr;
 }

@@ -107,15 +107,18 @@ static void wait_for_release(bool main_worker)
 
 // The second move of the line, or else the table move of the position after
 // the best move when it is legal there.
-static move_t find_ponder_move(board_t *board, const root_move_t *best)
+static move_t find_ponder_move(worker_t *worker, const root_move_t *best)
 {
     if (best->pv[0] != NO_MOVE && best->pv[1] != NO_MOVE) return best->pv[1];
 
+    board_t *const board = &worker->board;
     boardstack_t stack;
     move_t ponder = NO_MOVE;
     bool found;
 
+    // The move played to look counts among the search's nodes, as every move the worker makes.
     do_move_gc(board, best->move, &stack, move_gives_check(board, best->move));
+    worker_count_node(worker);
     const tt_entry_t *entry = tt_probe(board->stack->board_key, &found);
     if (found) {
         const move_t move = entry->bestmove;
@@ -125,9 +128,9 @@ static move_t find_ponder_move(board_t *board, const root_move_t *best)
     return ponder;
 }
 
-static void print_bestmove(board_t *board, const root_move_t *best)
+static void print_bestmove(worker_t *worker, const root_move_t *best)
 {
-    Reporter.bestmove(best->move, find_ponder_move(board, best), board->chess960);
+    Reporter.bestmove(best->move, find_ponder_move(worker, best), worker->board.chess960);
 }
 
 // Checkmate, stalemate, or no position to search. The info line goes
@@ -164,7 +167,7 @@ static bool search_line(board_t *board, worker_t *worker, searchstack_t *stack, 
     }
 
     for (;;) {
-        search(board, iteration + 1, score_t(alpha), score_t(beta), stack, true);
+        search(worker, iteration + 1, score_t(alpha), score_t(beta), stack, true);
         const bool stopped = search_must_stop();
 
         sort_root_moves(line, root_end);
@@ -348,7 +351,7 @@ static void iterative_deepening(board_t *board, worker_t *worker, int line_count
         if (worker->idx == 0) {
             if (SearchParams.strength_elo && strength_iteration_done(worker, line_count, iteration + 1))
                 return;
-            if (Timeman.mode == TM_CLOCK) timeman_update(board);
+            if (Timeman.mode == TM_CLOCK) timeman_update(board, worker->root_moves);
             if (timeman_time_is_up() || mate_found || ++iteration == SearchParams.depth) return;
         } else {
             if (mate_found) return;
@@ -406,7 +409,7 @@ static void main_worker_go(board_t *board, worker_t *worker, int n)
 
     const played_line_t played = played_line(board, worker);
     if (SearchParams.strength_elo) print_played_line(board, played, line_count);
-    print_bestmove(board, played.line);
+    print_bestmove(worker, played.line);
     join_helpers();
 }
 
@@ -422,9 +425,9 @@ static void helper_go(board_t *board, worker_t *worker, int n)
     wait_for_release(false);
 }
 
-void engine_go(board_t *board)
+void engine_go(worker_t *worker)
 {
-    worker_t *const worker = worker_of(board);
+    board_t *const board = &worker->board;
     const int n = searchmoves_count();
 
     // A perft, which stop and quit end without a report; no legal move; or a

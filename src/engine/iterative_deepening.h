@@ -2,8 +2,8 @@
 // aspiration windows and MultiPV, the info lines, bestmove and ponder.
 #pragma once
 
-#include "core/board.h"
+struct worker_t;
 
 // Serves one request on the board of a worker (worker 0 is the main worker):
 // a perft report, the no-legal-move answer, or a search ending with bestmove.
-void engine_go(board_t *board);
+void engine_go(worker_t *worker);

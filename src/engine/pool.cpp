@@ -43,7 +43,7 @@ static void *helper_loop(void *arg)
         // Board does not change while a search runs: every command that sets it
         // waits for the engine to be idle, and it stays busy until we are back.
         worker_copy_position(worker, &Board);
-        engine_go(&worker->board);
+        engine_go(worker);
 
         pthread_mutex_lock(&HelperMutex);
         if (--HelpersSearching == 0) pthread_cond_broadcast(&HelperCond);

@@ -1,10 +1,10 @@
 // Rewards and penalties of the history tables after a cutoff.
 #include "search/history.h"
 
-void update_quiet_history(const board_t *board, int depth, move_t bestmove, const move_t *quiets,
-                          int quiet_count, searchstack_t *ss)
+void update_quiet_history(worker_t *worker, int depth, move_t bestmove, const move_t *quiets, int quiet_count,
+                          searchstack_t *ss)
 {
-    worker_t *worker = worker_of(board);
+    const board_t *board = &worker->board;
     const int bonus = history_bonus(depth);
     piece_history_t *prev = (ss - 1)->piece_history;
     piece_history_t *prev2 = (ss - 2)->piece_history;
@@ -37,19 +37,20 @@ void update_quiet_history(const board_t *board, int depth, move_t bestmove, cons
     }
 }
 
-void update_single_capture(const board_t *board, move_t move, int amount)
+void update_single_capture(worker_t *worker, move_t move, int amount)
 {
+    const board_t *board = &worker->board;
     int16_t *cell =
-        &worker_of(board)->capture_history[moved_piece(board, move)][to_sq(move)][captured_type(board, move)];
+        &worker->capture_history[moved_piece(board, move)][to_sq(move)][captured_type(board, move)];
 
     history_update(cell, amount);
 }
 
-void update_capture_history(const board_t *board, int depth, move_t bestmove, const move_t *captures,
+void update_capture_history(worker_t *worker, int depth, move_t bestmove, const move_t *captures,
                             int capture_count)
 {
     const int bonus = history_bonus(depth);
 
-    update_single_capture(board, bestmove, bonus);
-    for (int i = 0; i < capture_count; ++i) update_single_capture(board, captures[i], -bonus);
+    update_single_capture(worker, bestmove, bonus);
+    for (int i = 0; i < capture_count; ++i) update_single_capture(worker, captures[i], -bonus);
 }

@@ -48,12 +48,12 @@ inline void history_update(int16_t *cell, int amount)
 
 // A quiet move refuted the node: reward it in the butterfly and continuation
 // tables, make it the counter move and first killer, and penalise the quiet
-// moves searched before it.
-void update_quiet_history(const board_t *board, int depth, move_t bestmove, const move_t *quiets,
-                          int quiet_count, searchstack_t *ss);
+// moves searched before it, on the worker's board.
+void update_quiet_history(worker_t *worker, int depth, move_t bestmove, const move_t *quiets, int quiet_count,
+                          searchstack_t *ss);
 
 // A noisy move refuted the node: reward it and penalise the noisy moves searched before it.
-void update_capture_history(const board_t *board, int depth, move_t bestmove, const move_t *captures,
+void update_capture_history(worker_t *worker, int depth, move_t bestmove, const move_t *captures,
                             int capture_count);
 
-void update_single_capture(const board_t *board, move_t move, int amount);
+void update_single_capture(worker_t *worker, move_t move, int amount);

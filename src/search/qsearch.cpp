@@ -19,9 +19,9 @@
 #include "search/tuning.h"
 #include "search/worker.h"
 
-score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t *ss, bool pv_node)
+score_t qsearch(worker_t *worker, score_t alpha_in, score_t beta_in, searchstack_t *ss, bool pv_node)
 {
-    worker_t *worker = worker_of(board);
+    board_t *const board = &worker->board;
     const int ply = ss->plies;
     int alpha = alpha_in;
     int beta = beta_in;
@@ -127,9 +127,10 @@ score_t qsearch(board_t *board, score_t alpha_in, score_t beta_in, searchstack_t
         if (pv_node) pv[0] = NO_MOVE;
 
         do_move_gc(board, move, &stack, gives_check);
+        worker_count_node(worker);
         pawn_prefetch(board);
         assert(board_is_ok(board));
-        const int score = -qsearch(board, score_t(-beta), score_t(-alpha), ss + 1, pv_node);
+        const int score = -qsearch(worker, score_t(-beta), score_t(-alpha), ss + 1, pv_node);
         undo_move(board, move);
         assert(board_is_ok(board));
 

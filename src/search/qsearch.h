@@ -4,10 +4,10 @@
 
 #include "core/types.h"
 
-struct board_t;
 struct searchstack_t;
+struct worker_t;
 
-score_t qsearch(board_t *board, score_t alpha, score_t beta, searchstack_t *ss, bool pv_node);
+score_t qsearch(worker_t *worker, score_t alpha, score_t beta, searchstack_t *ss, bool pv_node);
 
 // pv = move followed by the child's line, up to and including its final 0.
 inline void update_pv(move_t *pv, move_t move, const move_t *child_pv)

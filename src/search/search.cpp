@@ -80,9 +80,10 @@ static void update_root_move(worker_t *worker, move_t move, int score, bool has_
     r->pv[i + 1] = NO_MOVE;
 }
 
-score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, searchstack_t *ss, bool pv_node)
+score_t search(worker_t *worker, int depth, score_t alpha_in, score_t beta_in, searchstack_t *ss,
+               bool pv_node)
 {
-    worker_t *worker = worker_of(board);
+    board_t *const board = &worker->board;
     const int ply = ss->plies;
     const bool root = ply == 0;
     int alpha = alpha_in;
@@ -97,7 +98,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         if (alpha >= beta) return score_t(alpha);
     }
 
-    if (depth <= 0) return qsearch(board, score_t(alpha), score_t(beta), ss, pv_node);
+    if (depth <= 0) return qsearch(worker, score_t(alpha), score_t(beta), ss, pv_node);
 
     if (worker->idx == 0) check_time();
     if (pv_node && worker->seldepth <= ply) worker->seldepth = ply + 1;
@@ -143,7 +144,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
                                                  : tt_score <= alpha && (tt_bound & UPPER_BOUND) != 0;
             if (cutoff) {
                 if ((tt_bound & LOWER_BOUND) && tt_move != NO_MOVE && !is_noisy(board, tt_move))
-                    update_quiet_history(board, depth, tt_move, nullptr, 0, ss);
+                    update_quiet_history(worker, depth, tt_move, nullptr, 0, ss);
                 return score_t(tt_score);
             }
         }
@@ -182,7 +183,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
 
         // Razoring.
         if (!pv_node && depth == RazorDepth && ss->static_eval + RazorMargin < alpha)
-            return qsearch(board, score_t(alpha), score_t(beta), ss, false);
+            return qsearch(worker, score_t(alpha), score_t(beta), ss, false);
 
         // Reverse futility pruning.
         if (!pv_node && depth <= BetaPruningDepth && eval - BetaMargin * (depth - improving) >= beta &&
@@ -200,8 +201,9 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
             ss->current_move = NULL_MOVE;
             ss->piece_history = nullptr;
             do_null_move(board, &null_stack);
+            worker_count_node(worker);
             assert(board_is_ok(board));
-            int score = -search(board, depth - r, score_t(-beta), score_t(-beta + 1), ss + 1, false);
+            int score = -search(worker, depth - r, score_t(-beta), score_t(-beta + 1), ss + 1, false);
             undo_null_move(board);
             assert(board_is_ok(board));
 
@@ -212,7 +214,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
                     return score_t(score);
 
                 worker->verif_plies = ply + 3 * (depth - r) / 4;
-                const int verified = search(board, depth - r, score_t(beta - 1), score_t(beta), ss, false);
+                const int verified = search(worker, depth - r, score_t(beta - 1), score_t(beta), ss, false);
                 worker->verif_plies = 0;
                 if (verified >= beta) return score_t(score);
             }
@@ -280,7 +282,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
                 (tt_bound & LOWER_BOUND) && std::abs(tt_score) < KnownWinScore &&
                 tt_depth >= depth - SingularTtDepthMargin) {
                 ss->excluded_move = move;
-                const int singular_score = search(board, singular_depth, score_t(singular_beta - 1),
+                const int singular_score = search(worker, singular_depth, score_t(singular_beta - 1),
                                                   score_t(singular_beta), ss, false);
                 ss->excluded_move = NO_MOVE;
                 if (singular_score < singular_beta)
@@ -294,6 +296,7 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
         ss->current_move = move;
         ss->piece_history = &worker->continuation_history[board->mailbox[from_sq(move)]][to_sq(move)];
         do_move_gc(board, move, &stack, gives_check);
+        worker_count_node(worker);
         pawn_prefetch(board);
         assert(board_is_ok(board));
 
@@ -313,11 +316,11 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
 
             full_search = true;
             if (r > 0) {
-                score = -search(board, new_depth - r, score_t(-alpha - 1), score_t(-alpha), ss + 1, false);
+                score = -search(worker, new_depth - r, score_t(-alpha - 1), score_t(-alpha), ss + 1, false);
                 full_search = score > alpha;
             }
             if (full_search) {
-                score = -search(board, new_depth + extension, score_t(-alpha - 1), score_t(-alpha), ss + 1,
+                score = -search(worker, new_depth + extension, score_t(-alpha - 1), score_t(-alpha), ss + 1,
                                 false);
                 full_search = pv_node && score > alpha;
             }
@@ -325,14 +328,14 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
             full_search = true;
         else {
             score =
-                -search(board, new_depth + extension, score_t(-alpha - 1), score_t(-alpha), ss + 1, false);
+                -search(worker, new_depth + extension, score_t(-alpha - 1), score_t(-alpha), ss + 1, false);
             full_search = pv_node && score > alpha;
         }
 
         if (full_search) {
             (ss + 1)->pv = pv;
             pv[0] = NO_MOVE;
-            score = -search(board, new_depth + extension, score_t(-beta), score_t(-alpha), ss + 1, true);
+            score = -search(worker, new_depth + extension, score_t(-beta), score_t(-alpha), ss + 1, true);
         }
 
         undo_move(board, move);
@@ -349,9 +352,9 @@ score_t search(board_t *board, int depth, score_t alpha_in, score_t beta_in, sea
                 if (score >= beta) {
                     // 6. Fail high.
                     if (!noisy)
-                        update_quiet_history(board, depth, move, quiets.moves, quiets.count, ss);
+                        update_quiet_history(worker, depth, move, quiets.moves, quiets.count, ss);
                     else if (move_count > 1)
-                        update_capture_history(board, depth, move, noisies.moves, noisies.count);
+                        update_capture_history(worker, depth, move, noisies.moves, noisies.count);
 
                     if (root && worker->pv_line > 0) return score_t(score);
 

@@ -15,6 +15,7 @@ extern int Pruning[2][7];
 
 void init_reduction_table();
 
-// Fail-soft alpha-beta search of the board's position to `depth` (at most 0
+// Fail-soft alpha-beta search of the position on the worker's board to
+// `depth` (at most 0
 // drops into the quiescence search); `ss` is the node's search stack record.
-score_t search(board_t *board, int depth, score_t alpha, score_t beta, searchstack_t *ss, bool pv_node);
+score_t search(worker_t *worker, int depth, score_t alpha, score_t beta, searchstack_t *ss, bool pv_node);

@@ -155,10 +155,9 @@ void timeman_init(const board_t *board)
     timeman_setup(&Timeman, &SearchParams, board->side_to_move, SearchParams.move_overhead, now);
 }
 
-void timeman_update(const board_t *board)
+void timeman_update(const board_t *board, const root_move_t *root_moves)
 {
-    const root_move_t *best = &worker_of(board)->root_moves[0];
-    timeman_rescale(&Timeman, board, best->move, best->prev_score);
+    timeman_rescale(&Timeman, board, root_moves[0].move, root_moves[0].prev_score);
 }
 
 bool timeman_time_is_up()

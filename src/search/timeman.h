@@ -8,6 +8,7 @@
 
 struct board_t;
 struct goparams_t;
+struct root_move_t;
 
 using clock_ms_t = int64_t;
 
@@ -56,7 +57,8 @@ void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int over
 void timeman_rescale(timeman_t *tm, const board_t *board, move_t bestmove, score_t score);
 
 void timeman_init(const board_t *board);
-void timeman_update(const board_t *board);
+// Rescales the soft limit after an iteration from the root moves it sorted.
+void timeman_update(const board_t *board, const root_move_t *root_moves);
 
 // True when the iteration loop must end (checked after each iteration).
 bool timeman_time_is_up();

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <pthread.h>
-#include <type_traits>
 
 #include "core/board.h"
 #include "core/types.h"
@@ -58,18 +57,15 @@ struct alignas(64) worker_pool_t {
 
 extern worker_pool_t WPool;
 
-// The search runs on the board inside its worker, and finds the worker from it.
-static_assert(std::is_standard_layout_v<worker_t>);
-inline worker_t *worker_of(const board_t *board)
-{
-    return reinterpret_cast<worker_t *>(reinterpret_cast<uintptr_t>(board) - offsetof(worker_t, board));
-}
+// Lends the worker's board the worker's pawn cache, which the evaluation of
+// the board reads.
+inline void worker_attach_board(worker_t *worker) { worker->board.pawn_cache = worker->pawn_cache; }
 
-// Lends the worker's board the worker's node counter and pawn cache.
-inline void worker_attach_board(worker_t *worker)
+// Each searching thread counts the moves it makes and is the only writer of its
+// counter, so a relaxed load and store is enough for the readers.
+inline void worker_count_node(worker_t *worker)
 {
-    worker->board.nodes = &worker->nodes;
-    worker->board.pawn_cache = worker->pawn_cache;
+    worker->nodes.store(worker->nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 // Gives the worker a private copy of the position and of the states before it.

@@ -271,14 +271,6 @@ void scan_folder(const std::string &folder, std::map<std::string, std::array<fou
 }
 
 // ---------------------------------------------------------------- moves on the board
-// The probe's own moves are not the search's nodes.
-struct quiet_moves_t {
-    board_t *board;
-    std::atomic<uint64_t> *nodes;
-    explicit quiet_moves_t(board_t *b) : board(b), nodes(b->nodes) { b->nodes = nullptr; }
-    ~quiet_moves_t() { board->nodes = nodes; }
-};
-
 inline void play(board_t *board, move_t move, boardstack_t *next)
 {
     do_move_gc(board, move, next, move_gives_check(board, move));
@@ -554,7 +546,6 @@ int tb_probe_wdl(board_t *board, bool *ok)
 {
     *ok = probe_allowed(board);
     if (!*ok) return 0;
-    quiet_moves_t quiet(board);
     const int v = wdl_search(board, TB_LOSS, TB_WIN, ok);
     return *ok ? v : 0;
 }
@@ -563,7 +554,6 @@ int tb_probe_dtz(board_t *board, bool *ok)
 {
     *ok = probe_allowed(board);
     if (!*ok) return 0;
-    quiet_moves_t quiet(board);
     const int v = dtz_search(board, 0, ok);
     return *ok ? v : 0;
 }
@@ -572,7 +562,6 @@ int tb_probe_dtz(board_t *board, bool *ok)
 bool tb_rank_root_dtz(board_t *board, tb_root_move_t *moves, int count, bool rule50)
 {
     if (count == 0 || !probe_allowed(board)) return false;
-    quiet_moves_t quiet(board);
     const int counter = board->stack->rule50;
     const bool repeated = has_repeated(board);
     // Ranks from HalfRank - 100 up are wins: a DTZ of exactly 100 after a
@@ -617,7 +606,6 @@ bool tb_rank_root_wdl(board_t *board, tb_root_move_t *moves, int count, bool rul
 {
     constexpr int Ranks[5] = {-SureRank, -SureRank + 101, 0, SureRank - 101, SureRank};
     if (count == 0 || !probe_allowed(board)) return false;
-    quiet_moves_t quiet(board);
 
     for (int i = 0; i < count; ++i) {
         tb_root_move_t &m = moves[i];

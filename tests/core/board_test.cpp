@@ -64,7 +64,6 @@ class BoardTest : public ::testing::Test {
         for (int p = 0; p < 16; ++p) EXPECT_EQ(board.piece_count[p], counts[p]);
         EXPECT_EQ(uint32_t(board.psq_score), psq);
         EXPECT_EQ(board.stack, &stack);
-        EXPECT_EQ(board.nodes, nullptr);
         EXPECT_EQ(board.pawn_cache, nullptr);
         EXPECT_TRUE(stack.ep_square == SQ_NONE || (stack.ep_square >= 0 && stack.ep_square < 64));
         EXPECT_GE(stack.castlings, 0);

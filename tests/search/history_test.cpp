@@ -69,7 +69,7 @@ TEST_F(HistoryUpdateTest, QuietCutoff)
     (ss - 2)->piece_history = &w->continuation_history[WHITE_KNIGHT][SQ_C3];
     ss->killers[0] = tried1;
 
-    update_quiet_history(&pos.board, 8, best, tried, 2, ss);
+    update_quiet_history(w, 8, best, tried, 2, ss);
 
     EXPECT_EQ(w->counter_moves[BLACK_PAWN][SQ_H3], best);
     EXPECT_EQ(w->butterfly_history[WHITE][best & 4095], 896);
@@ -82,7 +82,7 @@ TEST_F(HistoryUpdateTest, QuietCutoff)
     EXPECT_EQ(ss->killers[1], tried1);
 
     // The same killer again does not shift the pair.
-    update_quiet_history(&pos.board, 1, best, nullptr, 0, ss);
+    update_quiet_history(w, 1, best, nullptr, 0, ss);
     EXPECT_EQ(ss->killers[1], tried1);
     EXPECT_EQ(w->butterfly_history[WHITE][best & 4095], 896 + 14 - 896 * 14 / 16384);
 }
@@ -92,7 +92,7 @@ TEST_F(HistoryUpdateTest, QuietCutoffWithoutContinuationRows)
     // At the root and after a null move there is no previous row: no counter move.
     const move_t best = pos.move("a2a3");
     (ss - 1)->current_move = NULL_MOVE;
-    update_quiet_history(&pos.board, 3, best, nullptr, 0, ss);
+    update_quiet_history(w, 3, best, nullptr, 0, ss);
     for (piece_t p = 0; p < PIECE_NB; ++p)
         for (square_t sq = 0; sq < SQUARE_NB; ++sq) ASSERT_EQ(w->counter_moves[p][sq], NO_MOVE);
     EXPECT_EQ(w->butterfly_history[WHITE][best & 4095], 126);
@@ -101,7 +101,7 @@ TEST_F(HistoryUpdateTest, QuietCutoffWithoutContinuationRows)
 TEST_F(HistoryUpdateTest, CaptureCutoff)
 {
     const move_t best = pos.move("e2a6"), tried = pos.move("f3f6");
-    update_capture_history(&pos.board, 20, best, &tried, 1);
+    update_capture_history(w, 20, best, &tried, 1);
     EXPECT_EQ(w->capture_history[WHITE_BISHOP][SQ_A6][BISHOP], 2000);
     EXPECT_EQ(w->capture_history[WHITE_QUEEN][SQ_F6][KNIGHT], -2000);
     EXPECT_EQ(w->butterfly_history[WHITE][best & 4095], 0) << "quiet tables untouched";

@@ -65,14 +65,14 @@ class SearchTest : public ::testing::Test {
     {
         searchstack_t *ss = node(ply);
         ss->pv = pv_buffer;
-        return search(&board, depth, score_t(alpha), score_t(beta), ss, pv);
+        return search(worker, depth, score_t(alpha), score_t(beta), ss, pv);
     }
 
     score_t run_qsearch(int ply, int alpha, int beta, bool pv = false)
     {
         searchstack_t *ss = node(ply);
         ss->pv = pv_buffer;
-        return qsearch(&board, score_t(alpha), score_t(beta), ss, pv);
+        return qsearch(worker, score_t(alpha), score_t(beta), ss, pv);
     }
 };
 
@@ -130,7 +130,7 @@ TEST_F(SearchTest, SingularSearchWithoutAnotherMoveReturnsAlpha)
     searchstack_t *ss = node(3);
     ss->excluded_move = str_to_move(&board, "c3a5");
     ASSERT_NE(ss->excluded_move, NO_MOVE);
-    EXPECT_EQ(search(&board, 9, -100, -99, ss, false), -100);
+    EXPECT_EQ(search(worker, 9, -100, -99, ss, false), -100);
 }
 
 TEST_F(SearchTest, QuiescenceStandPatStoresNothingButAQuietNodeStoresItsScore)
@@ -165,7 +165,7 @@ TEST_F(SearchTest, QuiescenceResolvesCaptures)
     move_t pv[256] = {NO_MOVE};
     searchstack_t *ss = node(1);
     ss->pv = pv;
-    const score_t score = qsearch(&board, -INF_SCORE, INF_SCORE, ss, true);
+    const score_t score = qsearch(worker, -INF_SCORE, INF_SCORE, ss, true);
     EXPECT_GT(score, evaluate(&board) + 800);
     EXPECT_EQ(pv[0], str_to_move(&board, "d2d5"));
 }

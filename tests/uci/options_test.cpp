@@ -147,12 +147,12 @@ TEST_F(OptionsTest, RefusedHashStillReallocates)
         EXPECT_EQ(worker.idx, i);
         EXPECT_TRUE(all_zero_bytes(worker.pawn_cache, PAWN_CACHE_BYTES)) << "pawn cache of worker " << i;
     }
-    EXPECT_EQ(Board.nodes, nullptr); // nothing of a pool that Threads rebuilds
+    EXPECT_EQ(Board.pawn_cache, nullptr); // nothing of a pool that Threads rebuilds
     uci_setoption(" name Threads value 257");
     EXPECT_EQ(WPool.size, 3);
     uci_setoption(" name Threads value 1");
     EXPECT_EQ(WPool.size, 1);
-    EXPECT_EQ(Board.nodes, nullptr); // nothing of a pool that Threads rebuilds
+    EXPECT_EQ(Board.pawn_cache, nullptr); // nothing of a pool that Threads rebuilds
     testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
 }

@@ -48,7 +48,7 @@ TEST_F(PositionTest, MovesBuildTheHistory)
         uci_position(c.args);
         EXPECT_STREQ(board_fen(&Board), c.fen) << c.args;
         EXPECT_EQ(position_history_size(), c.history) << c.args;
-        EXPECT_EQ(Board.nodes, nullptr); // nothing of a pool that Threads rebuilds
+        EXPECT_EQ(Board.pawn_cache, nullptr); // nothing of a pool that Threads rebuilds
         EXPECT_EQ(position_refusal() != nullptr, c.refused) << c.args;
     }
     EXPECT_EQ(count_lines(testing::internal::GetCapturedStdout(), "info string position refused: "), 3);
