@@ -24,6 +24,7 @@
 #include "search/rootmove.h"
 #include "search/search.h"
 #include "search/timeman.h"
+#include "search/tuning.h"
 #include "search/worker.h"
 
 // The report of root move r as the k-th line (from 1).
@@ -156,14 +157,14 @@ static bool search_line(board_t *board, worker_t *worker, searchstack_t *stack, 
     int alpha, beta, delta;
 
     worker->seldepth = 0;
-    if (iteration <= 9) {
+    if (iteration + 1 < AspirationDepth) {
         alpha = -INF_SCORE;
         beta = INF_SCORE;
         delta = 0;
     } else {
-        delta = 15;
-        alpha = std::max(p - 15, int(-INF_SCORE));
-        beta = std::min(p + 15, int(INF_SCORE));
+        delta = AspirationWindow;
+        alpha = std::max(p - AspirationWindow, int(-INF_SCORE));
+        beta = std::min(p + AspirationWindow, int(INF_SCORE));
     }
 
     for (;;) {
@@ -192,9 +193,10 @@ static bool search_line(board_t *board, worker_t *worker, searchstack_t *stack, 
             const clock_ms_t elapsed = chess_clock() - Timeman.start;
             bool report;
             if (line_count == 1)
-                report = bound == EXACT_BOUND || elapsed > 3000;
+                report = bound == EXACT_BOUND || elapsed > BoundLinesAfterMs;
             else
-                report = bound == EXACT_BOUND && (worker->pv_line == line_count - 1 || elapsed > 3000);
+                report = bound == EXACT_BOUND &&
+                         (worker->pv_line == line_count - 1 || elapsed > BoundLinesAfterMs);
             // A discarded fail low has nothing new to show. A stop answers with
             // the first root move as it stands: when a partial result has put
             // another move there, the GUI must see its line first.
@@ -214,7 +216,7 @@ static bool search_line(board_t *board, worker_t *worker, searchstack_t *stack, 
             alpha = std::max(s - delta, int(-INF_SCORE));
         } else
             beta = std::min(s + delta, int(INF_SCORE));
-        delta += delta / 4;
+        delta += delta / AspirationGrowthDivisor;
     }
 }
 
@@ -399,7 +401,7 @@ static void main_worker_go(board_t *board, worker_t *worker, int n)
     if (SearchParams.nodes == 0) SearchParams.nodes = UINT64_MAX;
     if (SearchParams.strength_elo)
         SearchParams.nodes = std::min(SearchParams.nodes, strength_node_budget(SearchParams.strength_elo));
-    WPool.checks = 1000;
+    WPool.checks = TimeCheckInterval;
     worker->nodes.store(0, std::memory_order_relaxed);
     wpool_start_helpers();
 

@@ -7,6 +7,7 @@
 #include "core/board.h"
 #include "core/types.h"
 #include "search/searchstack.h"
+#include "search/tuning.h"
 #include "search/worker.h"
 
 // The moving piece is the one on the origin square before the move.
@@ -34,16 +35,19 @@ inline bool is_noisy(const board_t *board, move_t move)
     return piece_on(board, to_sq(move)) != NO_PIECE;
 }
 
-constexpr int history_bonus(int depth) { return depth >= 12 ? 2000 : 14 * depth * depth; }
+constexpr int history_bonus(int depth)
+{
+    return depth >= HistoryBonusMaxDepth ? HistoryBonusMax : HistoryBonusScale * depth * depth;
+}
 
-// Gravity update: the pull shrinks as the cell nears +-16384, which it never
-// leaves for |amount| <= 2000.
+// Gravity update: the pull shrinks as the cell nears +-HistoryLimit, which it
+// never leaves for |amount| <= HistoryBonusMax.
 inline void history_update(int16_t *cell, int amount)
 {
     const int value = *cell;
     const int magnitude = amount < 0 ? -amount : amount;
 
-    *cell = int16_t(value + amount - value * magnitude / 16384);
+    *cell = int16_t(value + amount - value * magnitude / HistoryLimit);
 }
 
 // A quiet move refuted the node: reward it in the butterfly and continuation

@@ -4,6 +4,7 @@
 #include "core/move.h"
 #include "core/movegen.h"
 #include "core/see.h"
+#include "search/tuning.h"
 
 void movepick_init(movepick_t *mp, bool in_qsearch, const board_t *board, worker_t *worker, move_t tt_move,
                    searchstack_t *ss)
@@ -45,7 +46,7 @@ static void score_captures(movepick_t *mp)
         const piecetype_t captured = captured_type(board, move);
         const int history = mp->worker->capture_history[moved_piece(board, move)][to_sq(move)][captured];
 
-        slot->score = score_t(MVV_LVA[captured] + history / 2);
+        slot->score = score_t(MVV_LVA[captured] + history / CaptureHistoryDivisor);
     }
 }
 
@@ -72,7 +73,8 @@ static int quiet_score(const quiet_rows_t &rows, const board_t *board, move_t mo
     const piece_t piece = moved_piece(board, move);
     const square_t to = to_sq(move);
 
-    return rows.butterfly[move & 4095] / 4 + rows.prev[piece][to] / 2 + rows.prev2[piece][to] / 2;
+    return rows.butterfly[move & 4095] / ButterflyDivisor + rows.prev[piece][to] / ContinuationDivisor +
+           rows.prev2[piece][to] / ContinuationDivisor;
 }
 
 static void score_quiets(movepick_t *mp)
@@ -94,7 +96,7 @@ static void score_evasions(movepick_t *mp)
         const move_t move = slot->move;
 
         if (is_noisy(board, move))
-            slot->score = score_t(28672 + 8 * piece_type(piece_on(board, to_sq(move))) -
+            slot->score = score_t(NoisyEvasionBase + 8 * piece_type(piece_on(board, to_sq(move))) -
                                   piece_type(moved_piece(board, move)));
         else
             slot->score = score_t(quiet_score(rows, board, move));

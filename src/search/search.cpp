@@ -213,7 +213,7 @@ score_t search(worker_t *worker, int depth, score_t alpha_in, score_t beta_in, s
                     (depth <= NullMoveUnverifiedDepth && std::abs(beta) < KnownWinScore))
                     return score_t(score);
 
-                worker->verif_plies = ply + 3 * (depth - r) / 4;
+                worker->verif_plies = ply + NullMoveVerifyScale * (depth - r) / NullMoveVerifyDivisor;
                 const int verified = search(worker, depth - r, score_t(beta - 1), score_t(beta), ss, false);
                 worker->verif_plies = 0;
                 if (verified >= beta) return score_t(score);
@@ -239,7 +239,7 @@ score_t search(worker_t *worker, int depth, score_t alpha_in, score_t beta_in, s
     const int quiet_see_threshold = SeeQuietMarginPerDepth * depth;
     const int capture_see_threshold = score_t(SeeNoisyMarginPerDepthSquared * depth * depth);
     const int singular_beta = tt_score - depth;
-    const int singular_depth = depth / 2;
+    const int singular_depth = depth / SingularDepthDivisor;
 
     searched_moves_t quiets;
     searched_moves_t noisies;
@@ -274,7 +274,8 @@ score_t search(worker_t *worker, int depth, score_t alpha_in, score_t beta_in, s
             Reporter.currmove(depth, move, move_count + worker->pv_line, board->chess960);
 
         const bool gives_check = move_gives_check(board, move);
-        const int history_score = noisy ? 0 : worker->butterfly_history[board->side_to_move][move & 4095] / 2;
+        const int history_score =
+            noisy ? 0 : worker->butterfly_history[board->side_to_move][move & 4095] / LmrButterflyDivisor;
 
         int extension = 0;
         if (!root) {

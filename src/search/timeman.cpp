@@ -13,6 +13,7 @@
 #include "search/params.h"
 #include "search/request.h"
 #include "search/rootmove.h"
+#include "search/tuning.h"
 #include "search/worker.h"
 
 timeman_t Timeman;
@@ -49,44 +50,42 @@ int classify_bestmove(const board_t *board, move_t move)
     return see_greater_than(board, move, 0) ? 5 : 7;
 }
 
-// Sudden death: a fortieth of the clock on average and at most 40^-0.4 of it,
-// each with the increment.
 static void sudden_death_allotment(timeman_t *tm, clock_ms_t time, clock_ms_t inc)
 {
-    constexpr double mtg = 40;
-    clock_ms_t average = clock_ms_t(double(time) / mtg + double(inc));
-    const clock_ms_t maximal = clock_ms_t(double(time) / std::pow(mtg, 0.4) + double(inc));
-    if (tm->pondering) average += average / 4;
+    clock_ms_t average = clock_ms_t(double(time) / SuddenDeathMoves + double(inc));
+    const clock_ms_t maximal =
+        clock_ms_t(double(time) / std::pow(SuddenDeathMoves, SuddenDeathMaxPower) + double(inc));
+    if (tm->pondering) average += average / PonderTimeDivisor;
 
     // A clock that lives on its increment would otherwise be spent down to the
-    // overhead at every move; keep half of the rest (up to LOW_CLOCK_KEEP) for
+    // overhead at every move; keep half of the rest (up to LowClockKeep) for
     // an answer that comes late on a loaded machine. Clocks of a few
     // increments and more are not touched.
-    const clock_ms_t usable = time - std::min(time / 2, LOW_CLOCK_KEEP);
+    const clock_ms_t usable = time - std::min(time / 2, LowClockKeep);
     tm->average_time = std::min(average, usable);
     tm->maximal_time = std::min(maximal, usable);
 }
 
 // Before a time control: at most twice the move's share of the pool (see
-// CONTROL_EXTRA_MOVES), on average its plain share.
+// ControlExtraMoves), on average its plain share.
 static void control_allotment(timeman_t *tm, clock_ms_t clock, clock_ms_t inc, int movestogo, int overhead)
 {
     const clock_ms_t pool =
-        clock + (movestogo - 1) * inc - (movestogo + CONTROL_OVERHEADS) * clock_ms_t(overhead);
+        clock + (movestogo - 1) * inc - (movestogo + ControlOverheads) * clock_ms_t(overhead);
     if (pool <= 0) {
         tm->average_time = tm->maximal_time = 0;
         return;
     }
-    clock_ms_t maximal = clock_ms_t(2 * double(pool) / (movestogo + CONTROL_EXTRA_MOVES));
+    clock_ms_t maximal = clock_ms_t(2 * double(pool) / (movestogo + ControlExtraMoves));
     clock_ms_t average = pool / movestogo;
-    if (tm->pondering) average += average / 4;
+    if (tm->pondering) average += average / PonderTimeDivisor;
 
     // The increments to come are no time to think now: this move leaves the
     // control's overheads on the clock, and like a sudden-death clock on its
-    // increment, half of the rest up to LOW_CLOCK_KEEP.
+    // increment, half of the rest up to LowClockKeep.
     const clock_ms_t time = std::max<clock_ms_t>(clock - overhead, 0);
     const clock_ms_t keep =
-        std::max(CONTROL_OVERHEADS * clock_ms_t(overhead), std::min(time / 2, LOW_CLOCK_KEEP));
+        std::max(ControlOverheads * clock_ms_t(overhead), std::min(time / 2, LowClockKeep));
     maximal = std::min(maximal, std::max<clock_ms_t>(time - keep, 0));
     tm->maximal_time = maximal;
     tm->average_time = std::min(average, maximal);
@@ -141,8 +140,8 @@ void timeman_rescale(timeman_t *tm, const board_t *board, move_t bestmove, score
     }
 
     if (tm->prev_score != NO_SCORE) {
-        const int diff = std::clamp(int(int16_t(tm->prev_score - score)), -100, 100);
-        scale *= std::pow(2.0, diff / 100.0);
+        const int diff = std::clamp(int(int16_t(tm->prev_score - score)), -ScoreTrendLimit, ScoreTrendLimit);
+        scale *= std::pow(2.0, diff / double(ScoreTrendLimit));
     }
     tm->prev_score = score;
     tm->optimal_time =
@@ -170,7 +169,7 @@ bool timeman_time_is_up()
 void check_time()
 {
     if (--WPool.checks > 0) return;
-    WPool.checks = 1000;
+    WPool.checks = TimeCheckInterval;
 
     if (SearchParams.infinite) return;
 

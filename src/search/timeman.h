@@ -35,20 +35,6 @@ extern timeman_t Timeman;
 // Kind of best move (0 to 7), which scales the time of the next iteration.
 int classify_bestmove(const board_t *board, move_t move);
 
-// What a sudden-death clock keeps back beyond the overhead, at most.
-inline constexpr clock_ms_t LOW_CLOCK_KEEP = 200;
-
-// Before a time control the pool of the period is the clock with the
-// increments still to come, less an overhead for each move to go and
-// CONTROL_OVERHEADS more. A move thinks at most twice its share of the pool,
-// shared over the moves to go and CONTROL_EXTRA_MOVES (b) more. Should every
-// move use all of that, the pool shrinks by 2 / (m + b) a move with m to go,
-// so that pool * (b - 1) * b / ((m + b - 1) * (m + b)) stays the same up to
-// the control, where it is all that is left: the control is reached with two
-// overheads and 2.2% of the period's pool at 40 moves (16.9% at 10, 76% at 1).
-inline constexpr int CONTROL_OVERHEADS = 2;
-inline constexpr double CONTROL_EXTRA_MOVES = 7.5;
-
 // The arithmetic of timeman_init on explicit inputs, so it can be checked alone.
 void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int overhead, clock_ms_t now);
 

@@ -1,7 +1,21 @@
-// The tuned numbers of the search and the quiescence search: margins, depths
-// and counts, in the order the search meets them.
+// The tuned numbers of the search: the root's aspiration windows, the margins,
+// depths and counts of the search and the quiescence search in the order the
+// search meets them, the histories and move ordering, and the time manager.
 #pragma once
 
+#include <cstdint>
+
+// ---------------------------------------------------------------- the root
+// Depths below AspirationDepth search the full window; from there on a line
+// starts AspirationWindow around its last score and widens by that much,
+// then by a quarter more at each failure.
+inline constexpr int AspirationDepth = 11;
+inline constexpr int AspirationWindow = 15;
+inline constexpr int AspirationGrowthDivisor = 4;
+// Lines that failed high or low are shown once a search has run this long.
+inline constexpr int BoundLinesAfterMs = 3000;
+
+// ---------------------------------------------------------------- the search
 // A "Depth" is the deepest remaining depth at which a rule applies, a
 // "MinDepth" the shallowest.
 inline constexpr int RazorDepth = 1;
@@ -19,7 +33,10 @@ inline constexpr int NullMoveDepthDivisor = 4;
 inline constexpr int NullMoveEvalDivisor = 128;
 inline constexpr int NullMoveMaxEvalReduction = 3;
 inline constexpr int NullMoveUnverifiedDepth = 10; // cutoffs up to here stand without verification
-inline constexpr int IirDepth = 4;                 // reduced above this depth
+// The verification searches without null moves for three quarters of the reduced depth.
+inline constexpr int NullMoveVerifyScale = 3;
+inline constexpr int NullMoveVerifyDivisor = 4;
+inline constexpr int IirDepth = 4; // reduced above this depth
 inline constexpr int FutilityPruningDepth = 4;
 inline constexpr int FutilityMargin = 240;
 inline constexpr int FutilityMarginPerDepth = 80;
@@ -29,10 +46,13 @@ inline constexpr int SeeQuietMarginPerDepth = -80;
 inline constexpr int SeeNoisyMarginPerDepthSquared = -25;
 inline constexpr int SingularDepth = 8;         // tried above this depth
 inline constexpr int SingularTtDepthMargin = 2; // the table's depth may be this much short
+inline constexpr int SingularDepthDivisor = 2;  // the exclusion search's depth, of the node's
 inline constexpr int LmrDepth = 2;              // reduced above this depth
 inline constexpr int LmrFullMovesRoot = 4;      // moves searched at full depth before reducing
 inline constexpr int LmrFullMoves = 2;
-inline constexpr int LmrHistoryDivisor = 1000; // a ply less per this much history
+// A ply less per LmrHistoryDivisor of the butterfly history divided by LmrButterflyDivisor.
+inline constexpr int LmrButterflyDivisor = 2;
+inline constexpr int LmrHistoryDivisor = 1000;
 inline constexpr int CurrmoveAfterMs = 3000;
 inline constexpr int QsearchFutilityMargin = 120;
 inline constexpr int QsearchFutilityPieces = 6; // pruned with more men than this, kings and pawns included
@@ -46,3 +66,44 @@ inline constexpr double PruningImprovingBase = 3.17;
 inline constexpr double PruningPower = 0.65;
 inline constexpr double PruningScale = 3.13;
 inline constexpr double PruningBase = -1.25;
+
+// ---------------------------------------------------------------- histories and move ordering
+// A cutoff at depth d moves its cells by HistoryBonusScale * d * d, at most
+// HistoryBonusMax (from HistoryBonusMaxDepth on); the pull fades as a cell
+// nears +-HistoryLimit.
+inline constexpr int HistoryBonusScale = 14;
+inline constexpr int HistoryBonusMaxDepth = 12;
+inline constexpr int HistoryBonusMax = 2000;
+inline constexpr int HistoryLimit = 16384;
+// Captures: the victim's value and the capture history over this.
+inline constexpr int CaptureHistoryDivisor = 2;
+// Quiet moves: the butterfly history over ButterflyDivisor, each continuation row over ContinuationDivisor.
+inline constexpr int ButterflyDivisor = 4;
+inline constexpr int ContinuationDivisor = 2;
+// Every noisy evasion scores above every quiet one.
+inline constexpr int NoisyEvasionBase = 28672;
+
+// ---------------------------------------------------------------- the time manager
+// Sudden death: the clock over SuddenDeathMoves on average, over
+// SuddenDeathMoves^SuddenDeathMaxPower at most, each with the increment.
+inline constexpr double SuddenDeathMoves = 40;
+inline constexpr double SuddenDeathMaxPower = 0.4;
+// What a sudden-death clock keeps back beyond the overhead, at most.
+inline constexpr int64_t LowClockKeep = 200;
+
+// Before a time control the pool of the period is the clock with the
+// increments still to come, less an overhead for each move to go and
+// ControlOverheads more. A move thinks at most twice its share of the pool,
+// shared over the moves to go and ControlExtraMoves (b) more. Should every
+// move use all of that, the pool shrinks by 2 / (m + b) a move with m to go,
+// so that pool * (b - 1) * b / ((m + b - 1) * (m + b)) stays the same up to
+// the control, where it is all that is left: the control is reached with two
+// overheads and 2.2% of the period's pool at 40 moves (16.9% at 10, 76% at 1).
+inline constexpr int ControlOverheads = 2;
+inline constexpr double ControlExtraMoves = 7.5;
+// Pondering thinks a quarter longer on average: the opponent's time is ours too.
+inline constexpr int PonderTimeDivisor = 4;
+// A score trend of ScoreTrendLimit (clamped there) doubles or halves the time of the next iteration.
+inline constexpr int ScoreTrendLimit = 100;
+// Main-worker nodes between readings of the clock and the node count.
+inline constexpr int TimeCheckInterval = 1000;

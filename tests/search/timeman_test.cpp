@@ -17,6 +17,7 @@
 #include "search/rootmove.h"
 #include "search/search.h"
 #include "search/timeman.h"
+#include "search/tuning.h"
 #include "search/worker.h"
 #include "support/test_position.h"
 
@@ -148,7 +149,7 @@ TEST(Timeman, EveryControlIsReachedWithItsReserve)
                             EXPECT_EQ(tm.maximal_time, 0) << left << " to go";
                         }
                         // A second beyond the overheads to come always buys a minimal search.
-                        if (clock_ms - (left + CONTROL_OVERHEADS) * overhead >= 1000) {
+                        if (clock_ms - (left + ControlOverheads) * overhead >= 1000) {
                             EXPECT_GE(tm.maximal_time, 20) << left << " to go";
                         }
                         clock_ms -= tm.maximal_time + overhead;
