@@ -84,66 +84,15 @@ void add_option_spin_int(const char *name, int32_t *data, long min, long max, op
     option->max_value = owned_value<int32_t>(int32_t(max));
 }
 
-void add_option_spin_flt(const char *name, double *data, double min, double max, option_callback_t callback)
-{
-    option_t *option = add_option(name, OPTION_SPIN_FLT, data, callback);
-    option->default_value = owned_value<double>(*data);
-    option->min_value = owned_value<double>(min);
-    option->max_value = owned_value<double>(max);
-}
-
 void add_option_check(const char *name, bool *data, option_callback_t callback)
 {
     option_t *option = add_option(name, OPTION_CHECK, data, callback);
     option->default_value = owned_value<bool>(*data);
 }
 
-void add_option_combo(const char *name, char **data, const char *const *choices, option_callback_t callback)
-{
-    option_t *option = add_option(name, OPTION_COMBO, data, callback);
-    size_t count = 0;
-    while (choices[count] != nullptr) ++count;
-
-    option->combo_list = static_cast<char **>(calloc(count + 1, sizeof(char *)));
-    if (option->combo_list == nullptr) option_allocation_failure();
-    for (size_t i = 0; i < count; ++i) option->combo_list[i] = owned_text(choices[i]);
-
-    if (*data == nullptr) *data = owned_text(count ? choices[0] : "");
-    option->default_value = owned_text(*data);
-}
-
 void add_option_button(const char *name, option_callback_t callback)
 {
     add_option(name, OPTION_BUTTON, nullptr, callback);
-}
-
-void add_option_string(const char *name, char **data, option_callback_t callback)
-{
-    option_t *option = add_option(name, OPTION_STRING, data, callback);
-    if (*data == nullptr) *data = owned_text("");
-    option->default_value = owned_text(*data);
-}
-
-static void set_score_bounds(option_t *option, score_t value, score_t min, score_t max)
-{
-    option->default_value = owned_value<score_t>(value);
-    option->min_value = owned_value<score_t>(min);
-    option->max_value = owned_value<score_t>(max);
-}
-
-void add_option_score(const char *name, score_t *data, score_t min, score_t max, option_callback_t callback)
-{
-    set_score_bounds(add_option(name, OPTION_SCORE, data, callback), *data, min, max);
-}
-
-void add_option_scorepair(const char *name, scorepair_t *data, scorepair_t min, scorepair_t max,
-                          option_callback_t callback)
-{
-    std::string base(name);
-    set_score_bounds(add_option((base + "_mg").c_str(), OPTION_SCOREPAIR_MG, data, callback),
-                     midgame_score(*data), midgame_score(min), midgame_score(max));
-    set_score_bounds(add_option((base + "_eg").c_str(), OPTION_SCOREPAIR_EG, data, callback),
-                     endgame_score(*data), endgame_score(min), endgame_score(max));
 }
 
 template <typename T> static T value_of(const void *p) { return *static_cast<const T *>(p); }
@@ -161,34 +110,12 @@ static std::string option_line(const option_t *option)
                  long(value_of<int32_t>(option->max_value)));
         line += buffer;
         break;
-    case OPTION_SPIN_FLT:
-        snprintf(buffer, sizeof(buffer), " type string default %lf", value_of<double>(option->default_value));
-        line += buffer;
-        break;
     case OPTION_CHECK:
         line +=
             value_of<bool>(option->default_value) ? " type check default true" : " type check default false";
         break;
-    case OPTION_COMBO:
-        line += " type combo default ";
-        line += static_cast<const char *>(option->default_value);
-        for (char **choice = option->combo_list; *choice != nullptr; ++choice) {
-            line += " var ";
-            line += *choice;
-        }
-        break;
-    case OPTION_BUTTON:
-        line += " type button";
-        break;
-    case OPTION_STRING:
-        line += " type string default ";
-        line += static_cast<const char *>(option->default_value);
-        break;
     default:
-        snprintf(buffer, sizeof(buffer), " type spin default %d min %d max %d",
-                 value_of<score_t>(option->default_value), value_of<score_t>(option->min_value),
-                 value_of<score_t>(option->max_value));
-        line += buffer;
+        line += " type button";
         break;
     }
     return line + "\n";
@@ -218,23 +145,6 @@ static bool parse_long(const char *text, int64_t *value)
     return true;
 }
 
-static bool parse_double(const char *text, double *value)
-{
-    const std::string token(value_token(text));
-    char *end;
-    *value = strtod(token.c_str(), &end);
-    return !token.empty() && *end == '\0';
-}
-
-static void replace_text(option_t *option, const char *value)
-{
-    char *copy = strdup(value);
-    if (copy == nullptr) fatal_error("Unable to set option");
-    char **variable = static_cast<char **>(option->data);
-    free(*variable);
-    *variable = copy;
-}
-
 static void apply_value(option_t *option, const char *value)
 {
     int64_t number;
@@ -244,38 +154,14 @@ static void apply_value(option_t *option, const char *value)
             number <= value_of<int32_t>(option->max_value))
             *static_cast<int32_t *>(option->data) = int32_t(number);
         break;
-    case OPTION_SPIN_FLT: {
-        double real;
-        if (parse_double(value, &real) && real >= value_of<double>(option->min_value) &&
-            real <= value_of<double>(option->max_value))
-            *static_cast<double *>(option->data) = real;
-        break;
-    }
     case OPTION_CHECK: {
         // Only true and false are values; anything else leaves the option as it was.
         const std::string_view token = value_token(value);
         if (token == "true" || token == "false") *static_cast<bool *>(option->data) = token == "true";
         break;
     }
-    case OPTION_COMBO:
-    case OPTION_STRING:
-        replace_text(option, value);
+    default:
         break;
-    case OPTION_BUTTON:
-        break;
-    default: {
-        if (!parse_long(value, &number) || number < value_of<score_t>(option->min_value) ||
-            number > value_of<score_t>(option->max_value))
-            break;
-        if (option->type == OPTION_SCORE)
-            *static_cast<score_t *>(option->data) = score_t(number);
-        else {
-            scorepair_t *pair = static_cast<scorepair_t *>(option->data);
-            *pair = option->type == OPTION_SCOREPAIR_MG ? S(int(number), endgame_score(*pair))
-                                                        : S(midgame_score(*pair), int(number));
-        }
-        break;
-    }
     }
 }
 
@@ -417,15 +303,6 @@ void quit_option_list(void)
         free(option->default_value);
         free(option->min_value);
         free(option->max_value);
-        if (option->type == OPTION_COMBO || option->type == OPTION_STRING) {
-            char **variable = static_cast<char **>(option->data);
-            free(*variable);
-            *variable = nullptr;
-        }
-        if (option->combo_list) {
-            for (char **choice = option->combo_list; *choice != nullptr; ++choice) free(*choice);
-            free(option->combo_list);
-        }
     }
     free(OptionList.options);
     OptionList = {nullptr, 0, 0};

@@ -6,17 +6,7 @@
 
 #include "core/types.h"
 
-enum : int {
-    OPTION_SPIN_INT,
-    OPTION_SPIN_FLT,
-    OPTION_CHECK,
-    OPTION_COMBO,
-    OPTION_BUTTON,
-    OPTION_STRING,
-    OPTION_SCORE,
-    OPTION_SCOREPAIR_MG,
-    OPTION_SCOREPAIR_EG
-};
+enum : int { OPTION_SPIN_INT, OPTION_CHECK, OPTION_BUTTON };
 
 using option_callback_t = void (*)(void *data);
 
@@ -28,7 +18,6 @@ struct option_t {
     void *default_value;
     void *min_value;
     void *max_value;
-    char **combo_list;
 };
 
 struct optionlist_t {
@@ -60,17 +49,8 @@ option_t *insert_option(const char *name);
 [[noreturn]] void option_allocation_failure(void);
 
 void add_option_spin_int(const char *name, int32_t *data, long min, long max, option_callback_t callback);
-void add_option_spin_flt(const char *name, double *data, double min, double max, option_callback_t callback);
 void add_option_check(const char *name, bool *data, option_callback_t callback);
-// choices ends with a null entry; *data must hold an owned text (or null for the first choice).
-void add_option_combo(const char *name, char **data, const char *const *choices, option_callback_t callback);
 void add_option_button(const char *name, option_callback_t callback);
-// *data must hold an owned text or null (then the default is the empty text).
-void add_option_string(const char *name, char **data, option_callback_t callback);
-void add_option_score(const char *name, score_t *data, score_t min, score_t max, option_callback_t callback);
-// Registers "<name>_mg" and "<name>_eg" for the two halves; min and max are pairs.
-void add_option_scorepair(const char *name, scorepair_t *data, scorepair_t min, scorepair_t max,
-                          option_callback_t callback);
 
 void show_options(void);
 // Finds the option by name, in any case, applies the value and runs its
