@@ -65,7 +65,7 @@ void run(benchmark::State &state, bench_positions_t *set, bool cold)
     for (auto _ : state) {
         const board_t *board = &set->boards[i];
         // A cold probe: the slot holds some other structure.
-        if (cold) cache[board->stack->pawn_key & PAWN_CACHE_MASK].key ^= 1;
+        if (cold) cache[board->stack->pawn_key & PawnCacheMask].key ^= 1;
         benchmark::DoNotOptimize(evaluate(board));
         i = i + 1 == n ? 0 : i + 1;
     }

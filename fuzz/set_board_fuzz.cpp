@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // What was written reads back to the same position.
     std::vector<char> again(board_fen(&board), board_fen(&board) + strlen(board_fen(&board)) + 1);
     board_t second;
-    boardstack_t secondStack;
-    set_board(&second, again.data(), board.chess960, &secondStack);
-    check(secondStack.board_key == stack.board_key);
+    boardstack_t second_stack;
+    set_board(&second, again.data(), board.chess960, &second_stack);
+    check(second_stack.board_key == stack.board_key);
     check(memcmp(second.mailbox, board.mailbox, sizeof(board.mailbox)) == 0);
     return 0;
 }

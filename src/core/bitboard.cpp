@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <memory>
 
-
 int SquareDistance[SQUARE_NB][SQUARE_NB];
 bitboard_t PawnMoves[2][SQUARE_NB];
 bitboard_t PseudoMoves[PIECETYPE_NB][SQUARE_NB];
@@ -199,9 +198,9 @@ class candidate_stream {
 static void magic_layout(bitboard_t *table, magic_t *magics, const int16_t *directions, square_t sq)
 {
     magic_t *m = &magics[sq];
-    const bitboard_t rankBB = RANK_1_BB << (8 * rank_of(sq));
-    const bitboard_t fileBB = FILE_A_BB << file_of(sq);
-    const bitboard_t edges = ((RANK_1_BB | RANK_8_BB) & ~rankBB) | ((FILE_A_BB | FILE_H_BB) & ~fileBB);
+    const bitboard_t rank_bb = RANK_1_BB << (8 * rank_of(sq));
+    const bitboard_t file_bb = FILE_A_BB << file_of(sq);
+    const bitboard_t edges = ((RANK_1_BB | RANK_8_BB) & ~rank_bb) | ((FILE_A_BB | FILE_H_BB) & ~file_bb);
 
     m->mask = sliding_attack(directions, sq, 0) & ~edges;
     m->shift = 64 - popcount(m->mask);
@@ -294,11 +293,11 @@ void magic_init(bitboard_t *table, magic_t *magics, const int16_t *directions)
     static bitboard_t occupancy[4096];
     static bitboard_t reference[4096];
     static int epoch[4096];
-    static int singleEpoch[4096];
+    static int single_epoch[4096];
     int attempts = 0;
     auto stream = std::make_unique<candidate_stream>(64);
 
-    for (int i = 0; i < 4096; ++i) epoch[i] = singleEpoch[i] = 0;
+    for (int i = 0; i < 4096; ++i) epoch[i] = single_epoch[i] = 0;
 
     for (square_t sq = 0; sq < SQUARE_NB; ++sq) {
         magic_t *m = &magics[sq];
@@ -326,7 +325,7 @@ void magic_init(bitboard_t *table, magic_t *magics, const int16_t *directions)
         // The empty board and the single blockers all have different attack
         // sets, so two of them on one index is a destructive collision: most
         // candidates fail this way, found here without touching the table.
-        const int singleCount = bits + 1;
+        const int single_count = bits + 1;
         const bitboard_t mask = m->mask;
         const int shift = m->shift;
 
@@ -337,10 +336,10 @@ void magic_init(bitboard_t *table, magic_t *magics, const int16_t *directions)
             int clash = 0;
 
             ++attempts;
-            for (int i = 0; i < singleCount; ++i) idx[i] = uint32_t((occupancy[i] * candidate) >> shift);
-            for (int i = 0; i < singleCount; ++i) {
-                clash |= singleEpoch[idx[i]] == attempts;
-                singleEpoch[idx[i]] = attempts;
+            for (int i = 0; i < single_count; ++i) idx[i] = uint32_t((occupancy[i] * candidate) >> shift);
+            for (int i = 0; i < single_count; ++i) {
+                clash |= single_epoch[idx[i]] == attempts;
+                single_epoch[idx[i]] = attempts;
             }
             if (clash) continue;
 

@@ -136,20 +136,20 @@ static void read_castling(board_t *board, std::string_view field)
         const char upper = char(toupper((unsigned char)letter));
 
         const bitboard_t kings = piece_bb(board, c, KING);
-        const square_t backRank = c * 56;
+        const square_t back_rank = c * 56;
         const piece_t rook = create_piece(c, ROOK);
         square_t rsq = SQ_NONE;
 
-        if (!kings || rank_of(bb_first_sq(kings)) != rank_of(backRank)) continue;
+        if (!kings || rank_of(bb_first_sq(kings)) != rank_of(back_rank)) continue;
 
         if (upper == 'K') {
             for (int file = FILE_H; file >= FILE_A && rsq == SQ_NONE; --file)
-                if (board->mailbox[backRank + file] == rook) rsq = backRank + file;
+                if (board->mailbox[back_rank + file] == rook) rsq = back_rank + file;
         } else if (upper == 'Q') {
             for (int file = FILE_A; file <= FILE_H && rsq == SQ_NONE; ++file)
-                if (board->mailbox[backRank + file] == rook) rsq = backRank + file;
+                if (board->mailbox[back_rank + file] == rook) rsq = back_rank + file;
         } else if (upper >= 'A' && upper <= 'H') {
-            if (board->mailbox[backRank + (upper - 'A')] == rook) rsq = backRank + (upper - 'A');
+            if (board->mailbox[back_rank + (upper - 'A')] == rook) rsq = back_rank + (upper - 'A');
         }
 
         if (rsq != SQ_NONE) set_castling(board, c, rsq);
@@ -168,12 +168,12 @@ static int16_t read_en_passant(const board_t *board, std::string_view field)
     // Rank 6 follows a black double step (White to move), rank 3 a white one.
     if (field[1] != (us == WHITE ? '6' : '3')) return SQ_NONE;
     const square_t sq = create_sq(field[0] - 'a', field[1] - '1');
-    const square_t pawnSq = us == WHITE ? sq - 8 : sq + 8;
-    const square_t originSq = us == WHITE ? sq + 8 : sq - 8;
+    const square_t pawn_sq = us == WHITE ? sq - 8 : sq + 8;
+    const square_t origin_sq = us == WHITE ? sq + 8 : sq - 8;
     const bitboard_t attackers = attackers_list(board, sq, occupancy_bb(board)) & piece_bb(board, us, PAWN);
 
-    if (!attackers || board->mailbox[pawnSq] != create_piece(color_t(us ^ 1), PAWN)) return SQ_NONE;
-    if (board->mailbox[sq] != NO_PIECE || board->mailbox[originSq] != NO_PIECE) return SQ_NONE;
+    if (!attackers || board->mailbox[pawn_sq] != create_piece(color_t(us ^ 1), PAWN)) return SQ_NONE;
+    if (board->mailbox[sq] != NO_PIECE || board->mailbox[origin_sq] != NO_PIECE) return SQ_NONE;
     return int16_t(sq);
 }
 
@@ -234,8 +234,8 @@ void set_board(board_t *board, std::string_view fen, bool chess960, boardstack_t
     stack->ep_square = read_en_passant(board, fields[3]);
     stack->rule50 = read_counter(fields[4]);
 
-    const int moveNumber = read_counter(fields[5]);
-    board->ply = (moveNumber > 1 ? 2 * moveNumber - 2 : 0) + (board->side_to_move == BLACK);
+    const int move_number = read_counter(fields[5]);
+    board->ply = (move_number > 1 ? 2 * move_number - 2 : 0) + (board->side_to_move == BLACK);
     board->chess960 = chess960;
 
     set_boardstack(board, stack);

@@ -11,7 +11,7 @@ namespace {
 
 // One buffer per thread, so a move printed by the search never shares it with
 // the input thread.
-thread_local char moveBuffer[8];
+thread_local char move_buffer[8];
 
 } // namespace
 
@@ -31,14 +31,14 @@ const char *move_to_str(move_t move, bool chess960)
         if (std::abs(file_of(kdest) - file_of(from)) == 2) to = kdest;
     }
 
-    char *s = moveBuffer;
+    char *s = move_buffer;
     *s++ = char('a' + file_of(from));
     *s++ = char('1' + rank_of(from));
     *s++ = char('a' + file_of(to));
     *s++ = char('1' + rank_of(to));
     if (move_type(move) == PROMOTION) *s++ = "nbrq"[(move >> 12) & 3];
     *s = '\0';
-    return moveBuffer;
+    return move_buffer;
 }
 
 move_t str_to_move(const board_t *board, std::string_view text)

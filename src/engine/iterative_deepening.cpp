@@ -223,7 +223,7 @@ static bool search_line(board_t *board, worker_t *worker, searchstack_t *stack, 
 // The lines of the last completed iteration, among which a limited strength
 // chooses its move, and that iteration's number. Only the main worker keeps
 // them.
-static root_move_t StrengthLines[STRENGTH_LINES];
+static root_move_t StrengthLines[MaxStrengthLines];
 static int StrengthLineCount = 0;
 static int StrengthIteration = 0;
 // The iteration begun last, to which the root moves' last results belong.
@@ -234,7 +234,7 @@ static int StrengthLastBegun = 0;
 // and only finished ones count.
 static bool strength_iteration_done(const worker_t *worker, int line_count, int iteration)
 {
-    StrengthLineCount = std::min(line_count, STRENGTH_LINES);
+    StrengthLineCount = std::min(line_count, MaxStrengthLines);
     StrengthIteration = iteration;
     std::memcpy(StrengthLines, worker->root_moves, sizeof(root_move_t) * size_t(StrengthLineCount));
     return wpool_total_nodes() >= strength_node_budget(SearchParams.strength_elo) / 2;
@@ -269,8 +269,8 @@ static played_line_t played_line(const board_t *board, const worker_t *worker)
     if (elo == 0) return {&root_moves[0], -1};
 
     if (strength_lines(elo) > 1) {
-        score_t scores[STRENGTH_LINES];
-        int index[STRENGTH_LINES], count = 0;
+        score_t scores[MaxStrengthLines];
+        int index[MaxStrengthLines], count = 0;
         for (int i = 0; i < StrengthLineCount; ++i) {
             if (seen_mated(worker, StrengthLines[i].move)) continue;
             scores[count] = StrengthLines[i].prev_score;

@@ -127,11 +127,11 @@ static int make_workers(int n)
         worker->nodes.store(0, std::memory_order_relaxed);
         worker->root_count = 0;
         worker->search_id = HelperSearchId;
-        worker->pawn_cache = static_cast<pawn_entry_t *>(platform_zeroed_alloc(64, PAWN_CACHE_BYTES));
+        worker->pawn_cache = static_cast<pawn_entry_t *>(platform_zeroed_alloc(64, PawnCacheBytes));
         worker->root_moves =
             static_cast<root_move_t *>(platform_zeroed_alloc(64, sizeof(root_move_t) * MAX_MOVES));
         worker->states = static_cast<boardstack_t *>(
-            platform_zeroed_alloc(alignof(boardstack_t), sizeof(boardstack_t) * WORKER_STATE_RECORDS));
+            platform_zeroed_alloc(alignof(boardstack_t), sizeof(boardstack_t) * WorkerStateRecords));
         if (worker->pawn_cache == nullptr || worker->root_moves == nullptr || worker->states == nullptr) {
             free_worker_memory(worker);
             break;

@@ -31,8 +31,8 @@ static constexpr strength_level_t StrengthLevels[] = {
 };
 // clang-format on
 static constexpr int LevelCount = int(sizeof StrengthLevels / sizeof StrengthLevels[0]);
-static_assert(StrengthLevels[0].elo == STRENGTH_MIN_ELO &&
-              StrengthLevels[LevelCount - 1].elo == STRENGTH_MAX_ELO);
+static_assert(StrengthLevels[0].elo == StrengthMinElo &&
+              StrengthLevels[LevelCount - 1].elo == StrengthMaxElo);
 
 // A choice never gives away more than this many times the spread, nor more
 // than a minor piece at the lowest level.
@@ -45,7 +45,7 @@ static uint64_t GameSeed = InitialSeed;
 // The level at or below elo, and how far elo lies towards the next one.
 static int level_below(int elo, double *fraction)
 {
-    elo = std::clamp(elo, STRENGTH_MIN_ELO, STRENGTH_MAX_ELO);
+    elo = std::clamp(elo, StrengthMinElo, StrengthMaxElo);
     int i = 0;
     while (i + 2 < LevelCount && elo >= StrengthLevels[i + 1].elo) ++i;
     *fraction =
@@ -74,7 +74,7 @@ int strength_lines(int elo)
     double x;
     const int i = level_below(elo, &x);
     const double low = StrengthLevels[i].lines, high = StrengthLevels[i + 1].lines;
-    return std::clamp(int(std::lround(low + x * (high - low))), 1, STRENGTH_LINES);
+    return std::clamp(int(std::lround(low + x * (high - low))), 1, MaxStrengthLines);
 }
 
 int strength_max_loss(int elo) { return std::min(MaxLoss, MaxLossFactor * strength_temperature(elo)); }
@@ -86,7 +86,7 @@ int strength_pick(const score_t *scores, int count, int elo, uint64_t random)
 
     const double temperature = strength_temperature(elo);
     const int max_loss = strength_max_loss(elo);
-    double weights[STRENGTH_LINES];
+    double weights[MaxStrengthLines];
     double total = 0;
     int candidates = 0;
     // Scores come sorted, so the candidates are a prefix of the lines.

@@ -7,10 +7,10 @@
 
 #include "core/types.h"
 
-inline constexpr int STRENGTH_MIN_ELO = 1350;
-inline constexpr int STRENGTH_MAX_ELO = 2850;
+inline constexpr int StrengthMinElo = 1350;
+inline constexpr int StrengthMaxElo = 2850;
 // The most lines a limited strength chooses among.
-inline constexpr int STRENGTH_LINES = 4;
+inline constexpr int MaxStrengthLines = 4;
 
 // Nodes (all threads together) one move may cost at this level.
 uint64_t strength_node_budget(int elo);
@@ -19,7 +19,7 @@ uint64_t strength_node_budget(int elo);
 // fall, and how often.
 int strength_temperature(int elo);
 int strength_max_loss(int elo);
-// Lines searched, at least, and chosen among (1 to STRENGTH_LINES).
+// Lines searched, at least, and chosen among (1 to MaxStrengthLines).
 int strength_lines(int elo);
 
 // Index of the line to play among `count` lines (their scores in descending

@@ -10,7 +10,7 @@
 #include "core/bitboard.h"
 #include "core/output.h"
 
-uint8_t KPK_Bitbase[KPK_INDEX_NB / 8];
+uint8_t KPK_Bitbase[KpkIndexCount / 8];
 
 namespace {
 

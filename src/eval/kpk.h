@@ -10,9 +10,9 @@
 //  bit  12     side to move (1 = Black)
 //  bits 13-14  pawn file (0-3)
 //  bits 15-17  6 - pawn rank (0 for rank 7, 5 for rank 2)
-inline constexpr int KPK_INDEX_NB = 196608;
+inline constexpr int KpkIndexCount = 196608;
 
-extern uint8_t KPK_Bitbase[KPK_INDEX_NB / 8];
+extern uint8_t KPK_Bitbase[KpkIndexCount / 8];
 
 constexpr unsigned kpk_index(square_t wk, square_t bk, color_t stm, square_t psq)
 {

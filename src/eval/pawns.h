@@ -20,7 +20,7 @@ struct pawn_entry_t {
 static_assert(sizeof(pawn_entry_t) == 80);
 
 inline constexpr int PAWN_CACHE_SIZE = 32768;
-inline constexpr int PAWN_CACHE_MASK = PAWN_CACHE_SIZE - 1;
+inline constexpr int PawnCacheMask = PAWN_CACHE_SIZE - 1;
 
 // Recomputes every field of entry from the two pawn sets (entry->key included).
 void pawn_entry_fill(pawn_entry_t *entry, hashkey_t key, bitboard_t white_pawns, bitboard_t black_pawns);
@@ -29,7 +29,7 @@ void pawn_entry_fill(pawn_entry_t *entry, hashkey_t key, bitboard_t white_pawns,
 inline pawn_entry_t *pawn_cache_probe(pawn_entry_t *cache, hashkey_t key, bitboard_t white_pawns,
                                       bitboard_t black_pawns)
 {
-    pawn_entry_t *entry = cache + (key & PAWN_CACHE_MASK);
+    pawn_entry_t *entry = cache + (key & PawnCacheMask);
     if (entry->key != key) pawn_entry_fill(entry, key, white_pawns, black_pawns);
     return entry;
 }
@@ -39,7 +39,7 @@ inline pawn_entry_t *pawn_cache_probe(pawn_entry_t *cache, hashkey_t key, bitboa
 inline void pawn_prefetch(const board_t *board)
 {
     const char *entry =
-        reinterpret_cast<const char *>(board->pawn_cache + (board->stack->pawn_key & PAWN_CACHE_MASK));
+        reinterpret_cast<const char *>(board->pawn_cache + (board->stack->pawn_key & PawnCacheMask));
     __builtin_prefetch(entry);
     __builtin_prefetch(entry + sizeof(pawn_entry_t) - 1);
 }

@@ -8,7 +8,7 @@
 
 // Times and increments are kept within ten years of milliseconds, so that no
 // sum or product of them can overflow.
-inline constexpr int64_t MAX_GO_TIME = int64_t(10) * 365 * 24 * 3600 * 1000;
+inline constexpr int64_t MaxGoTime = int64_t(10) * 365 * 24 * 3600 * 1000;
 
 struct goparams_t {
     int64_t wtime;

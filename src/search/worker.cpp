@@ -12,7 +12,7 @@ pthread_attr_t WorkerSettings;
 bool worker_settings_init(void)
 {
     return pthread_attr_init(&WorkerSettings) == 0 &&
-           pthread_attr_setstacksize(&WorkerSettings, WORKER_STACK_SIZE) == 0;
+           pthread_attr_setstacksize(&WorkerSettings, WorkerStackSize) == 0;
 }
 
 void worker_clear_histories(worker_t *worker)
@@ -26,8 +26,7 @@ void worker_clear_histories(worker_t *worker)
 // The histories are not cleared here: every search clears its own before use.
 void wpool_reset(void)
 {
-    for (int i = 0; i < WPool.size; ++i)
-        platform_zero_uncached(WPool.workers[i].pawn_cache, PAWN_CACHE_BYTES);
+    for (int i = 0; i < WPool.size; ++i) platform_zero_uncached(WPool.workers[i].pawn_cache, PawnCacheBytes);
 }
 
 uint64_t wpool_total_nodes(void)

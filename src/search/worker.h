@@ -14,10 +14,10 @@
 
 struct root_move_t;
 
-inline constexpr uint64_t PAWN_CACHE_BYTES = PAWN_CACHE_SIZE * sizeof(pawn_entry_t);
+inline constexpr uint64_t PawnCacheBytes = PAWN_CACHE_SIZE * sizeof(pawn_entry_t);
 // The game states a worker keeps for a search to look back to: more than the
 // fifty-move rule lets a repetition reach.
-inline constexpr int WORKER_STATE_RECORDS = 128;
+inline constexpr int WorkerStateRecords = 128;
 
 // Cache-line aligned, so that one worker's counters and the next worker's board,
 // written by two threads at every node, never share a line.
@@ -25,7 +25,7 @@ struct alignas(64) worker_t {
     int idx;
     board_t board;
     // The copy of the game's last states that board starts from, in records
-    // of the worker's own (WORKER_STATE_RECORDS of them).
+    // of the worker's own (WorkerStateRecords of them).
     boardstack_t *stack;
     boardstack_t *states;
     int16_t butterfly_history[2][SQUARE_NB * SQUARE_NB];
@@ -72,14 +72,14 @@ inline void worker_count_node(worker_t *worker)
 inline void worker_copy_position(worker_t *worker, const board_t *board)
 {
     worker->board = *board;
-    worker->stack = copy_recent_states(board->stack, worker->states, WORKER_STATE_RECORDS);
+    worker->stack = copy_recent_states(board->stack, worker->states, WorkerStateRecords);
     worker->board.stack = worker->stack;
     worker_attach_board(worker);
 }
 
 // Attributes of every searching thread: 4 MiB stacks.
 extern pthread_attr_t WorkerSettings;
-inline constexpr size_t WORKER_STACK_SIZE = 4194304;
+inline constexpr size_t WorkerStackSize = 4194304;
 
 // Prepares WorkerSettings; false if the attributes cannot be set.
 bool worker_settings_init(void);

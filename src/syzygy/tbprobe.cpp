@@ -100,10 +100,9 @@ constexpr piecetype_t LetterTypes[] = {KING, QUEEN, ROOK, BISHOP, KNIGHT, PAWN};
 bool parse_signature(const std::string &name, tb_material_t *entry)
 {
     const size_t v = name.find('v');
-    if (v == std::string::npos || v == 0 || v + 1 >= name.size() || name.size() > TB_MAX_MEN + 1)
-        return false;
+    if (v == std::string::npos || v == 0 || v + 1 >= name.size() || name.size() > TbMaxMen + 1) return false;
     const std::string sides[2] = {name.substr(0, v), name.substr(v + 1)};
-    int strengths[2][TB_MAX_MEN] = {};
+    int strengths[2][TbMaxMen] = {};
 
     *entry = tb_material_t{};
     for (int c = 0; c < 2; ++c) {
@@ -188,7 +187,7 @@ uint8_t inspect_file(const std::string &path, const tb_material_t &entry, tb_kin
     const size_t got = fread(head, 1, sizeof head, file);
     fclose(file);
     if (got != sizeof head) return TB_TRUNCATED;
-    if (uint32_t(head[0] | head[1] << 8 | head[2] << 16 | uint32_t(head[3]) << 24) != TB_MAGIC[kind])
+    if (uint32_t(head[0] | head[1] << 8 | head[2] << 16 | uint32_t(head[3]) << 24) != TbMagic[kind])
         return TB_BAD_MAGIC;
     *header = head[4];
     if ((head[4] >> 4) != entry.men || bool(head[4] & 2) != entry.has_pawns ||

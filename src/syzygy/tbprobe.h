@@ -15,13 +15,13 @@
 enum : int { TB_LOSS = -2, TB_BLESSED_LOSS = -1, TB_DRAW = 0, TB_CURSED_WIN = 1, TB_WIN = 2 };
 
 #ifdef _WIN32
-inline constexpr char TB_PATH_SEPARATOR = ';';
+inline constexpr char TbPathSeparator = ';';
 #else
-inline constexpr char TB_PATH_SEPARATOR = ':';
+inline constexpr char TbPathSeparator = ':';
 #endif
 
 // The folders of a path list in order, empty items left out; "<empty>" names none.
-std::vector<std::string> tb_split_path(std::string_view path, char separator = TB_PATH_SEPARATOR);
+std::vector<std::string> tb_split_path(std::string_view path, char separator = TbPathSeparator);
 
 struct tb_load_report_t {
     int wdl_files;

@@ -16,13 +16,13 @@ namespace {
 //  pawn_order  a2-h7 -> 47..0: the higher, the nearer the edge file and the first rank
 //  lead_base   index of the lead pawns' group by lead square, lead_count per file
 struct index_tables_t {
-    uint64_t binomial[TB_MAX_MEN][SQUARE_NB];
+    uint64_t binomial[TbMaxMen][SQUARE_NB];
     int8_t triangle[SQUARE_NB];
     int8_t below[SQUARE_NB];
     int16_t king_pair[10][SQUARE_NB];
     int8_t pawn_order[SQUARE_NB];
-    uint64_t lead_base[TB_MAX_MEN][SQUARE_NB];
-    uint64_t lead_count[TB_MAX_MEN][4];
+    uint64_t lead_base[TbMaxMen][SQUARE_NB];
+    uint64_t lead_count[TbMaxMen][4];
 };
 
 constexpr int distance(square_t a, square_t b)
@@ -41,7 +41,7 @@ constexpr index_tables_t make_index_tables()
 
     for (int n = 0; n < SQUARE_NB; ++n) {
         t.binomial[0][n] = 1;
-        for (int k = 1; k < TB_MAX_MEN; ++k)
+        for (int k = 1; k < TbMaxMen; ++k)
             t.binomial[k][n] = n == 0 ? 0 : t.binomial[k - 1][n - 1] + t.binomial[k][n - 1];
     }
 
@@ -76,7 +76,7 @@ constexpr index_tables_t make_index_tables()
             int8_t(rank == RANK_1 || rank == RANK_8 ? -1 : 47 - 2 * (6 * edge + rank - 1) - (file > 3));
     }
 
-    for (int k = 1; k < TB_MAX_MEN; ++k)
+    for (int k = 1; k < TbMaxMen; ++k)
         for (int file = 0; file < 4; ++file) {
             uint64_t sum = 0;
             for (int rank = RANK_2; rank <= RANK_7; ++rank) {
@@ -532,7 +532,7 @@ bool tb_file_check(tb_entry_t *entry, tb_kind_t kind)
     };
 
     if (file->map.size != file->size) return fail(TB_CHANGED);
-    if (r.u32() != TB_MAGIC[kind]) return fail(TB_BAD_MAGIC);
+    if (r.u32() != TbMagic[kind]) return fail(TB_BAD_MAGIC);
     const uint8_t header = r.u8();
     const bool split = kind == TB_WDL && (header & 1);
     if ((header >> 4) != entry->men || bool(header & 2) != entry->has_pawns ||
@@ -609,7 +609,7 @@ tb_read_t tb_read(const tb_entry_t *entry, tb_kind_t kind, const board_t *board,
     const int attempts = entry->symmetric && kind == TB_DTZ ? 2 : 1;
 
     for (int attempt = 0; attempt < attempts; ++attempt, flip ^= 1, table_stm ^= 1) {
-        int sq[TB_MAX_MEN];
+        int sq[TbMaxMen];
         int t = 0, count = 0;
         const tb_pairs_t *pairs;
 

@@ -11,14 +11,14 @@
 #include "core/board.h"
 #include "core/platform.h"
 
-inline constexpr int TB_MAX_MEN = 7;
+inline constexpr int TbMaxMen = 7;
 // Value tables of one file: WDL files hold one per side to move and lead-pawn
 // file, DTZ files one per lead-pawn file.
-inline constexpr int TB_MAX_PAIRS = 8;
+inline constexpr int TbMaxPairs = 8;
 
 enum tb_kind_t : uint8_t { TB_WDL = 0, TB_DTZ = 1 };
 
-inline constexpr uint32_t TB_MAGIC[2] = {0x5D23E871u, 0xA50C66D7u};
+inline constexpr uint32_t TbMagic[2] = {0x5D23E871u, 0xA50C66D7u};
 
 // A file's state: UNMAPPED until its first probe, then READY or BROKEN for good.
 enum tb_state_t : uint8_t { TB_ABSENT, TB_UNMAPPED, TB_READY, TB_BROKEN };
@@ -41,9 +41,9 @@ enum tb_error_t : uint8_t {
 struct tb_pairs_t {
     // The index: pieces in table colours in index order, the lengths of their
     // groups (zero-terminated) and the weight of each group's digit.
-    uint8_t pieces[TB_MAX_MEN];
-    uint8_t group_len[TB_MAX_MEN + 1];
-    uint64_t factor[TB_MAX_MEN];
+    uint8_t pieces[TbMaxMen];
+    uint8_t group_len[TbMaxMen + 1];
+    uint64_t factor[TbMaxMen];
     uint64_t positions;
 
     // DTZ flags in bits 0-4 (side to move, mapped, win in plies, loss in plies,
@@ -81,12 +81,12 @@ struct tb_file_t {
     // Set aside when the path is set: what the checked file needs beside its mapping.
     uint8_t *arena = nullptr;
     size_t arena_size = 0;
-    tb_pairs_t pairs[TB_MAX_PAIRS];
+    tb_pairs_t pairs[TbMaxPairs];
 };
 
 // One material signature, as named by its files: the first side is the table's White.
 struct tb_material_t {
-    char name[TB_MAX_MEN + 2];
+    char name[TbMaxMen + 2];
     uint8_t men;
     bool has_pawns;
     bool symmetric;

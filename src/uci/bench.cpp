@@ -102,7 +102,7 @@ bool bench_depth_valid(const char *args)
 std::string bench_go_text(const char *args)
 {
     const int64_t depth = leading_number(args);
-    if (depth == 0) return std::string("depth ") + BENCH_DEFAULT_DEPTH;
+    if (depth == 0) return std::string("depth ") + BenchDefaultDepth;
 
     // go reads only whole numbers: "12x" goes as 12, and the words after the
     // first one follow as they came.
@@ -146,7 +146,7 @@ void uci_bench(const char *args)
     if (!bench_depth_valid(args)) {
         const std::string depth(first_word(args));
         out_printf("info string bench refused: depth %s is not 1 to %d (none for %s)\n", depth.c_str(),
-                   MAX_PLIES, BENCH_DEFAULT_DEPTH);
+                   MAX_PLIES, BenchDefaultDepth);
         return;
     }
     command_begins_searching();

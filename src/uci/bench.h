@@ -6,7 +6,7 @@
 #include <string>
 
 // The default depth, used when the argument is missing or reads as 0.
-inline constexpr const char *BENCH_DEFAULT_DEPTH = "13";
+inline constexpr const char *BenchDefaultDepth = "13";
 
 struct bench_report_t {
     uint64_t time_ms;

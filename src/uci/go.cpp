@@ -81,7 +81,7 @@ void go_parse(const char *args, goparams_t *params, movelist_t *searchmoves)
         if (is_nodes)
             params->nodes = number.magnitude;
         else if (time != nullptr) {
-            *time = clamp_integer(number, 0, MAX_GO_TIME);
+            *time = clamp_integer(number, 0, MaxGoTime);
             params->has_clock |= word == "wtime" || word == "btime";
             params->has_movetime |= word == "movetime";
         } else if (count == &params->movestogo)

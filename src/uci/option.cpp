@@ -20,7 +20,7 @@
 #include "uci/uci.h"
 
 optionlist_t OptionList;
-options_t Options = {1, 16, 100, 1, false, false, false, STRENGTH_MIN_ELO};
+options_t Options = {1, 16, 100, 1, false, false, false, StrengthMinElo};
 
 void option_allocation_failure(void) { fatal_error("Unable to allocate option table"); }
 
@@ -291,7 +291,7 @@ void init_option_list(void)
     add_option_check("UCI_Chess960", &Options.chess960, nullptr);
     add_option_check("Ponder", &Options.ponder, nullptr);
     add_option_check("UCI_LimitStrength", &Options.limit_strength, on_limit_strength_set);
-    add_option_spin_int("UCI_Elo", &Options.uci_elo, STRENGTH_MIN_ELO, STRENGTH_MAX_ELO, on_elo_set);
+    add_option_spin_int("UCI_Elo", &Options.uci_elo, StrengthMinElo, StrengthMaxElo, on_elo_set);
     add_option_button("Clear Hash", on_clear_hash);
 }
 

@@ -131,19 +131,19 @@ TEST_F(BitboardTest, DeepRookMagicsAreThoseOfThePlainSearch)
 // search itself must give the same factors and the same packed tables.
 TEST_F(BitboardTest, SearchReproducesTheStartUpTables)
 {
-    static bitboard_t bishopTable[5248], rookTable[102400];
+    static bitboard_t bishop_table[5248], rook_table[102400];
     static magic_t bishops[64], rooks[64];
 
-    magic_init(bishopTable, bishops, bishopDirections);
-    magic_init(rookTable, rooks, rookDirections);
+    magic_init(bishop_table, bishops, bishopDirections);
+    magic_init(rook_table, rooks, rookDirections);
     for (square_t sq = 0; sq < 64; ++sq) {
         EXPECT_EQ(bishops[sq].magic, BishopMagics[sq].magic) << sq;
         EXPECT_EQ(rooks[sq].magic, RookMagics[sq].magic) << sq;
         EXPECT_EQ(bishops[sq].mask, BishopMagics[sq].mask) << sq;
         EXPECT_EQ(rooks[sq].shift, RookMagics[sq].shift) << sq;
     }
-    for (int i = 0; i < 5248; ++i) ASSERT_EQ(bishopTable[i], HiddenBishopTable[i]) << i;
-    for (int i = 0; i < 102400; ++i) ASSERT_EQ(rookTable[i], HiddenRookTable[i]) << i;
+    for (int i = 0; i < 5248; ++i) ASSERT_EQ(bishop_table[i], HiddenBishopTable[i]) << i;
+    for (int i = 0; i < 102400; ++i) ASSERT_EQ(rook_table[i], HiddenRookTable[i]) << i;
 }
 
 TEST_F(BitboardTest, SliderLookupsMatchTheRayWalk)

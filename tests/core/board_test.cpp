@@ -42,7 +42,7 @@ class BoardTest : public ::testing::Test {
     // Everything a FEN can break: the bitboards, counts and sums against the mailbox.
     void expect_consistent() const
     {
-        bitboard_t all = 0, byType[8] = {}, byColor[2] = {};
+        bitboard_t all = 0, by_type[8] = {}, by_color[2] = {};
         int counts[16] = {};
         uint32_t psq = 0;
         for (square_t sq = 0; sq < 64; ++sq) {
@@ -50,17 +50,17 @@ class BoardTest : public ::testing::Test {
             if (p == NO_PIECE) continue;
             ASSERT_NE(PieceIndexes[p], ' ');
             all |= square_bb(sq);
-            byType[piece_type(p)] |= square_bb(sq);
-            byColor[piece_color(p)] |= square_bb(sq);
+            by_type[piece_type(p)] |= square_bb(sq);
+            by_color[piece_color(p)] |= square_bb(sq);
             counts[p]++;
             counts[piece_color(p) * 8]++;
             psq += uint32_t(PsqScore[p][sq]);
         }
         EXPECT_EQ(board.piecetype_bb[ALL_PIECES], all);
-        for (piecetype_t t = PAWN; t <= KING; ++t) EXPECT_EQ(board.piecetype_bb[t], byType[t]);
+        for (piecetype_t t = PAWN; t <= KING; ++t) EXPECT_EQ(board.piecetype_bb[t], by_type[t]);
         EXPECT_EQ(board.piecetype_bb[7], 0u);
-        EXPECT_EQ(board.color_bb[WHITE], byColor[WHITE]);
-        EXPECT_EQ(board.color_bb[BLACK], byColor[BLACK]);
+        EXPECT_EQ(board.color_bb[WHITE], by_color[WHITE]);
+        EXPECT_EQ(board.color_bb[BLACK], by_color[BLACK]);
         for (int p = 0; p < 16; ++p) EXPECT_EQ(board.piece_count[p], counts[p]);
         EXPECT_EQ(uint32_t(board.psq_score), psq);
         EXPECT_EQ(board.stack, &stack);
@@ -173,9 +173,9 @@ TEST_F(BoardTest, EnPassantOnlyWhenCapturable)
     set(capturable);
     EXPECT_EQ(stack.ep_square, SQ_E3);
     EXPECT_EQ(fen(), capturable);
-    const hashkey_t withEp = stack.board_key;
+    const hashkey_t with_ep = stack.board_key;
     set("rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3");
-    EXPECT_EQ(withEp, stack.board_key ^ ZobristEnPassant[FILE_E]);
+    EXPECT_EQ(with_ep, stack.board_key ^ ZobristEnPassant[FILE_E]);
 
     const char *white = "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3";
     set(white);

@@ -110,8 +110,8 @@ TEST_F(EndgameTest, LoneKingTest)
     EXPECT_TRUE(is_kxk_endgame(&rook.board, WHITE));
     EXPECT_FALSE(is_kxk_endgame(&rook.board, BLACK));
 
-    TestPosition pawnsToo("8/8/8/4k3/8/8/PP6/R3K3 w - - 0 1");
-    EXPECT_TRUE(is_kxk_endgame(&pawnsToo.board, WHITE));
+    TestPosition pawns_too("8/8/8/4k3/8/8/PP6/R3K3 w - - 0 1");
+    EXPECT_TRUE(is_kxk_endgame(&pawns_too.board, WHITE));
 
     TestPosition minor("8/8/8/4k3/8/8/8/N3K3 w - - 0 1"), defended("8/8/8/4k3/4p3/8/8/R3K3 w - - 0 1");
     EXPECT_FALSE(is_kxk_endgame(&minor.board, WHITE));
@@ -135,13 +135,13 @@ TEST_F(EndgameTest, LoneKingIsDrivenToTheEdge)
     // Queen 1078 + 70 - 10 x distance 2 + 2 x 25 for the corner + 10000.
     TestPosition cornered("8/8/8/7Q/8/2K5/8/k7 w - - 0 1");
     EXPECT_EQ(eval_kxk(&cornered.board, WHITE), 11178);
-    TestPosition corneredToMove("8/8/8/7Q/8/2K5/8/k7 b - - 0 1");
-    EXPECT_EQ(eval_kxk(&corneredToMove.board, WHITE), -11178);
+    TestPosition cornered_to_move("8/8/8/7Q/8/2K5/8/k7 b - - 0 1");
+    EXPECT_EQ(eval_kxk(&cornered_to_move.board, WHITE), -11178);
 
     // Pawns on the board count 75 each.
-    TestPosition rookPawns("8/8/r7/8/8/3K4/2p5/k7 w - - 0 1");
+    TestPosition rook_pawns("8/8/r7/8/8/3K4/2p5/k7 w - - 0 1");
     // Black's men with White to move; E(d3) = 12.
-    EXPECT_EQ(eval_kxk(&rookPawns.board, BLACK), -(490 + 75 + 70 - 10 * 3 + 2 * 12 + 10000));
+    EXPECT_EQ(eval_kxk(&rook_pawns.board, BLACK), -(490 + 75 + 70 - 10 * 3 + 2 * 12 + 10000));
 }
 
 TEST_F(EndgameTest, StalematedLoneKingIsDrawn)
@@ -151,8 +151,8 @@ TEST_F(EndgameTest, StalematedLoneKingIsDrawn)
     TestPosition rook("k1K5/7R/8/8/8/8/8/8 b - - 0 1");
     EXPECT_EQ(eval_kxk(&rook.board, WHITE), 0);
     // Not stalemate while White is to move, nor while Black has a move.
-    TestPosition whiteToMove("k7/8/1Q6/8/8/8/8/2K5 w - - 0 1");
-    EXPECT_NE(eval_kxk(&whiteToMove.board, WHITE), 0);
+    TestPosition white_to_move("k7/8/1Q6/8/8/8/8/2K5 w - - 0 1");
+    EXPECT_NE(eval_kxk(&white_to_move.board, WHITE), 0);
     TestPosition escape("k7/8/8/2Q5/8/8/8/2K5 b - - 0 1");
     EXPECT_NE(eval_kxk(&escape.board, WHITE), 0);
 }
@@ -330,8 +330,8 @@ TEST_F(EndgameTest, ColourFlippedPositionsScoreAlike)
     for (const char *fen : fens) EXPECT_EQ(table_value(fen), table_value(flipped(fen).c_str())) << fen;
 
     TestPosition lone("8/8/r7/8/8/3K4/2p5/k7 w - - 0 1"),
-        flippedLone(flipped("8/8/r7/8/8/3K4/2p5/k7 w - - 0 1").c_str());
-    EXPECT_EQ(eval_kxk(&lone.board, BLACK), eval_kxk(&flippedLone.board, WHITE));
+        flipped_lone(flipped("8/8/r7/8/8/3K4/2p5/k7 w - - 0 1").c_str());
+    EXPECT_EQ(eval_kxk(&lone.board, BLACK), eval_kxk(&flipped_lone.board, WHITE));
 }
 
 } // namespace

@@ -20,7 +20,7 @@ class KpkTest : public ::testing::Test {
 
 struct kpk_case_t {
     square_t wk, bk, pawn;
-    bool winWhiteToMove, winBlackToMove;
+    bool win_white_to_move, win_black_to_move;
 };
 
 TEST_F(KpkTest, KnownPositions)
@@ -39,20 +39,20 @@ TEST_F(KpkTest, KnownPositions)
         // The table holds pawns on files a-d; mirror the others.
         const int flip = file_of(c.pawn) >= FILE_E ? 7 : 0;
         EXPECT_EQ(kpk_is_winning(kpk_index(c.wk ^ flip, c.bk ^ flip, WHITE, c.pawn ^ flip)),
-                  c.winWhiteToMove);
+                  c.win_white_to_move);
         EXPECT_EQ(kpk_is_winning(kpk_index(c.wk ^ flip, c.bk ^ flip, BLACK, c.pawn ^ flip)),
-                  c.winBlackToMove);
+                  c.win_black_to_move);
     }
 }
 
 TEST_F(KpkTest, ImpossiblePositionsAreNotWins)
 {
-    for (unsigned i = 0; i < KPK_INDEX_NB; ++i) {
+    for (unsigned i = 0; i < KpkIndexCount; ++i) {
         const square_t wk = square_t(i & 63), bk = square_t((i >> 6) & 63);
         const square_t pawn = create_sq(int((i >> 13) & 3), 6 - int(i >> 15));
-        const bool whiteToMove = ((i >> 12) & 1) == 0;
+        const bool white_to_move = ((i >> 12) & 1) == 0;
         if (SquareDistance[wk][bk] <= 1 || wk == pawn || bk == pawn ||
-            (whiteToMove && (PawnMoves[WHITE][pawn] & square_bb(bk)))) {
+            (white_to_move && (PawnMoves[WHITE][pawn] & square_bb(bk)))) {
             ASSERT_FALSE(kpk_is_winning(i)) << "index " << i;
         }
     }
@@ -63,20 +63,20 @@ TEST_F(KpkTest, ImpossiblePositionsAreNotWins)
 std::vector<bool> reference_wins()
 {
     enum : uint8_t { INVALID = 0, UNKNOWN = 1, DRAW = 2, WIN = 4 };
-    std::vector<uint8_t> result(KPK_INDEX_NB);
+    std::vector<uint8_t> result(KpkIndexCount);
     auto decode = [](unsigned i, square_t &wk, square_t &bk, square_t &pawn) {
         wk = square_t(i & 63), bk = square_t((i >> 6) & 63);
         pawn = create_sq(int((i >> 13) & 3), 6 - int(i >> 15));
     };
 
-    for (unsigned i = 0; i < KPK_INDEX_NB; ++i) {
+    for (unsigned i = 0; i < KpkIndexCount; ++i) {
         square_t wk, bk, p;
         decode(i, wk, bk, p);
-        const bool whiteToMove = ((i >> 12) & 1) == 0;
+        const bool white_to_move = ((i >> 12) & 1) == 0;
         uint8_t r = UNKNOWN;
         if (SquareDistance[wk][bk] <= 1 || wk == p || bk == p) {
             r = INVALID;
-        } else if (whiteToMove) {
+        } else if (white_to_move) {
             if (PawnMoves[WHITE][p] & square_bb(bk))
                 r = INVALID;
             else if (rank_of(p) == RANK_7 && wk != p + 8 &&
@@ -93,7 +93,7 @@ std::vector<bool> reference_wins()
 
     for (bool changed = true; changed;) {
         changed = false;
-        for (unsigned i = 0; i < KPK_INDEX_NB; ++i) {
+        for (unsigned i = 0; i < KpkIndexCount; ++i) {
             if (result[i] != UNKNOWN) continue;
             square_t wk, bk, p;
             decode(i, wk, bk, p);
@@ -114,8 +114,8 @@ std::vector<bool> reference_wins()
         }
     }
 
-    std::vector<bool> wins(KPK_INDEX_NB);
-    for (unsigned i = 0; i < KPK_INDEX_NB; ++i) wins[i] = result[i] == WIN;
+    std::vector<bool> wins(KpkIndexCount);
+    for (unsigned i = 0; i < KpkIndexCount; ++i) wins[i] = result[i] == WIN;
     return wins;
 }
 
@@ -123,7 +123,7 @@ TEST_F(KpkTest, MatchesPlainRetrogradeAnalysis)
 {
     const std::vector<bool> expected = reference_wins();
     int wins = 0;
-    for (unsigned i = 0; i < KPK_INDEX_NB; ++i) {
+    for (unsigned i = 0; i < KpkIndexCount; ++i) {
         ASSERT_EQ(kpk_is_winning(i), expected[i]) << "index " << i;
         wins += expected[i];
     }

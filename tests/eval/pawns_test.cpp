@@ -21,7 +21,7 @@ struct PawnCase {
     bitboard_t white;
     bitboard_t black;
     scorepair_t value;
-    bitboard_t whitePassed;
+    bitboard_t white_passed;
 };
 
 // Each value is worked out by hand from the term tables, White's terms minus Black's.
@@ -57,7 +57,7 @@ TEST(PawnStructure, ValuesOfSmallStructures)
         pawn_entry_fill(&entry, 1234, c.white, c.black);
         EXPECT_EQ(midgame_score(entry.value), midgame_score(c.value)) << c.name;
         EXPECT_EQ(endgame_score(entry.value), endgame_score(c.value)) << c.name;
-        EXPECT_EQ(entry.passed[WHITE], c.whitePassed) << c.name;
+        EXPECT_EQ(entry.passed[WHITE], c.white_passed) << c.name;
         EXPECT_EQ(entry.key, 1234u);
     }
 }
@@ -70,10 +70,10 @@ TEST(PawnStructure, AttackSetsAndSpans)
     EXPECT_EQ(entry.pawnAttacks2[WHITE], squares({SQ_B3}));
     EXPECT_EQ(entry.pawnAttacks[BLACK], squares({SQ_C6, SQ_E6}));
     // Adjacent files strictly ahead, no wrap from the h-file to the a-file.
-    const bitboard_t bFile = FILE_A_BB << FILE_B;
-    const bitboard_t gFile = FILE_A_BB << FILE_G;
+    const bitboard_t b_file = FILE_A_BB << FILE_B;
+    const bitboard_t g_file = FILE_A_BB << FILE_G;
     EXPECT_EQ(entry.attackSpan[WHITE],
-              (bFile & ~0xFFFFull) | ((FILE_A_BB << FILE_D) & ~0xFFFFull) | (gFile & ~0xFFFFFFFFull));
+              (b_file & ~0xFFFFull) | ((FILE_A_BB << FILE_D) & ~0xFFFFull) | (g_file & ~0xFFFFFFFFull));
     EXPECT_EQ(entry.attackSpan[BLACK],
               ((FILE_A_BB << FILE_C) | (FILE_A_BB << FILE_E)) & 0x0000FFFFFFFFFFFFull);
 }
@@ -142,7 +142,7 @@ TEST(PawnCache, ProbeUsesTheBoardsWorker)
 {
     TestPosition pos("4k3/pp6/8/8/8/8/6PP/4K3 w - - 0 1");
     const pawn_entry_t *entry = pawn_probe(pos.get());
-    EXPECT_EQ(entry, test_pawn_cache() + (pos->stack->pawn_key & PAWN_CACHE_MASK));
+    EXPECT_EQ(entry, test_pawn_cache() + (pos->stack->pawn_key & PawnCacheMask));
     EXPECT_EQ(entry->key, pos->stack->pawn_key);
     EXPECT_EQ(pawn_probe(pos.get()), entry);
 

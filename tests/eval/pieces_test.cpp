@@ -94,8 +94,8 @@ TEST(PieceLoops, AttackRecordAndZoneTallies)
     TestPosition pos("6k1/8/8/5N2/8/8/8/4R1K1 w - - 0 1");
     const LoopResult r = run_piece_loops(pos.get());
     // The zone of g8: its king moves and the squares one rank below them.
-    const bitboard_t kingRing = PseudoMoves[KING][SQ_G8];
-    EXPECT_EQ(r.info.zone[WHITE], kingRing | shift_down(kingRing));
+    const bitboard_t king_ring = PseudoMoves[KING][SQ_G8];
+    EXPECT_EQ(r.info.zone[WHITE], king_ring | shift_down(king_ring));
     EXPECT_EQ(r.info.zoneAttackers[WHITE], 1);
     EXPECT_EQ(r.info.zoneHits[WHITE], 2);
     EXPECT_EQ(r.info.zoneWeight[WHITE], S(35, 3));
@@ -146,7 +146,7 @@ struct SafetyCase {
     int attackers;
     scorepair_t weight;
     int hits;
-    bitboard_t knightAttacks; // of White
+    bitboard_t knight_attacks; // of White
     scorepair_t expected;
 };
 
@@ -174,7 +174,7 @@ TEST(KingSafety, QuadraticMidgameAndGate)
         info.zoneAttackers[WHITE] = c.attackers;
         info.zoneWeight[WHITE] = c.weight;
         info.zoneHits[WHITE] = c.hits;
-        info.pieceAttacks[WHITE][KNIGHT] = c.knightAttacks;
+        info.pieceAttacks[WHITE][KNIGHT] = c.knight_attacks;
         EXPECT_PAIR(evaluate_safety(pos.get(), WHITE, &info), c.expected, c.name);
     }
 }
@@ -187,11 +187,11 @@ TEST(KingSafety, WeakSquaresAndDefendedChecks)
     TestPosition pos("4kb2/8/8/8/8/8/8/3QK3 w - - 0 1");
     evalinfo_t info{};
     evalinfo_init(pos.get(), &info);
-    const bitboard_t knightSquares = PseudoMoves[KNIGHT][SQ_E8];
+    const bitboard_t knight_squares = PseudoMoves[KNIGHT][SQ_E8];
     const bitboard_t bishop = bishop_moves(SQ_F8, occupancy_bb(pos.get()));
     info.zoneAttackers[WHITE] = 1;
-    info.pieceAttacks[WHITE][KNIGHT] = knightSquares;
-    info.attacks[WHITE] |= knightSquares | square_bb(SQ_D7);
+    info.pieceAttacks[WHITE][KNIGHT] = knight_squares;
+    info.attacks[WHITE] |= knight_squares | square_bb(SQ_D7);
     info.doubleAttacks[BLACK] |= info.attacks[BLACK] & bishop;
     info.attacks[BLACK] |= bishop;
     // 2 x WeakKingZone + SafetyOffset + 2 x SafeKnightCheck = S(107, -35).

@@ -82,8 +82,8 @@ TEST(Timeman, AllotmentFromTheGoLimits)
         {"empty clocks", clock(0, 0), WHITE, 100, TM_CLOCK, 0, 0, false},
         {"empty clock with an increment", clock(0, 0, 1000, 1000), BLACK, 100, TM_CLOCK, 0, 0, false},
         {"movetime 0 moves at once", movetime(0), WHITE, 0, TM_MOVETIME, 1, 1, false},
-        {"ten years on the clock", clock(MAX_GO_TIME, MAX_GO_TIME), WHITE, 100, TM_CLOCK,
-         (MAX_GO_TIME - 100) / 40, int64_t(double(MAX_GO_TIME - 100) / std::pow(40.0, 0.4)), false},
+        {"ten years on the clock", clock(MaxGoTime, MaxGoTime), WHITE, 100, TM_CLOCK, (MaxGoTime - 100) / 40,
+         int64_t(double(MaxGoTime - 100) / std::pow(40.0, 0.4)), false},
         // Ten moves to go on 2290 ms: a pool of 2290 - 12 x 100, 1090 / 10 on average, 2 x 1090 / 17.5 at
         // most.
         {"moves to go share the pool", clock(9670, 2290, 0, 0, 10), BLACK, 100, TM_CLOCK, 109, 124, false},

@@ -148,7 +148,7 @@ TEST_F(SyzygyFolder, SeparatorsAndOrderOfFolders)
     copy("KRvK.rtbw", dir / "b" / "KRvK.rtbw");
     copy("KRvK.rtbz", dir / "b" / "KRvK.rtbz");
     const std::string a = (dir / "a").string(), b = (dir / "b").string();
-    const std::string sep(1, TB_PATH_SEPARATOR);
+    const std::string sep(1, TbPathSeparator);
 
     for (const std::string &path : {a + sep + b, sep + a + sep + sep + b + sep, a + "/" + sep + b + "/"}) {
         const tb_load_report_t report = tb_set_path(path);

@@ -91,9 +91,9 @@ TEST_P(DisplayTest, DuringASearch)
         return kept;
     };
     const Lines report = report_of(busy);
-    const Lines idleReport = report_of(idle);
+    const Lines idle_report = report_of(idle);
     EXPECT_EQ(report.size(), 20u);
-    EXPECT_EQ(report, idleReport);
+    EXPECT_EQ(report, idle_report);
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), 0);
 }

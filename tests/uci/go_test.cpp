@@ -62,7 +62,7 @@ TEST(GoParse, KeywordsAndSearchmoves)
         {" movetime 0", {.has_movetime = true}, {}},
         // Values saturate into their range instead of wrapping.
         {" wtime 4294967396 btime 99999999999999999999",
-         {.wtime = 4294967396, .btime = MAX_GO_TIME, .has_clock = true},
+         {.wtime = 4294967396, .btime = MaxGoTime, .has_clock = true},
          {}},
         {" movetime -2147483648 winc -5", {.movetime = 0, .has_movetime = true}, {}},
         {" depth 4294967297", {.depth = MAX_PLIES}, {}},

@@ -145,7 +145,7 @@ TEST_F(OptionsTest, RefusedHashStillReallocates)
     for (int i = 0; i < 3; ++i) {
         const worker_t &worker = WPool.workers[i];
         EXPECT_EQ(worker.idx, i);
-        EXPECT_TRUE(all_zero_bytes(worker.pawn_cache, PAWN_CACHE_BYTES)) << "pawn cache of worker " << i;
+        EXPECT_TRUE(all_zero_bytes(worker.pawn_cache, PawnCacheBytes)) << "pawn cache of worker " << i;
     }
     EXPECT_EQ(Board.pawn_cache, nullptr); // nothing of a pool that Threads rebuilds
     uci_setoption(" name Threads value 257");
