@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thin wrapper over CMake: make run, make test, make bench, make clean; make windows,
 # make arm64 and make dist for the other platforms; make EXE=path for one program.
 JOBS ?= $(shell nproc)
@@ -123,14 +124,14 @@ test-cross: release
 	@tests/cross/run windows
 	@tests/cross/run arm64
 
-# One archive per platform in build/dist (the programs, README.md and the bench
-# signature) and SHA256SUMS over them.
+# One archive per platform in build/dist (the programs, README.md, LICENSE and
+# the bench signature) and SHA256SUMS over them.
 DIST := build/dist
 dist: engine windows arm64
 	rm -rf $(DIST)
 	@set -e; pack() { \
 	  name=$$1; format=$$2; shift 2; \
-	  mkdir -p $(DIST)/$$name; cp "$$@" README.md tests/data/bench.txt $(DIST)/$$name/; \
+	  mkdir -p $(DIST)/$$name; cp "$$@" README.md LICENSE tests/data/bench.txt $(DIST)/$$name/; \
 	  if [ $$format = zip ]; then (cd $(DIST) && cmake -E tar cf $$name.zip --format=zip $$name); \
 	  else (cd $(DIST) && tar -czf $$name.tar.gz --owner=0 --group=0 $$name); fi; \
 	  rm -r $(DIST)/$$name; echo "$(DIST)/$$name.$$format"; \

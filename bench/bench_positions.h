@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixed positions for the micro-benchmarks: boards with their first state
 // records, set from FEN after the start-up tables are built.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Calibrates UCI_Elo: at each level, Zelvo with UCI_LimitStrength plays
 # Stockfish with UCI_LimitStrength at the same UCI_Elo, one thread each, from
 # balanced openings, and the Elo difference is printed with its 95% error bar.

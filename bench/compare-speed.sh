@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compares the speed of this checkout's two programs with Ethereal's: runs
 # `bench` of zelvo-popcnt, zelvo-generic and ethereal-chess in turn for a
 # number of rounds and prints each one's median bench NPS and its ratio to

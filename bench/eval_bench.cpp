@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Evaluation speed: nanoseconds per evaluate call over fixed middlegame and
 // endgame positions, with the pawn cache warm (hits) and cold (every probe a miss).
 #include <benchmark/benchmark.h>

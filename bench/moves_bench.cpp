@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move machinery speed: generating and counting legal moves, making and
 // taking back moves, the legality and gives-check tests, static exchange and
 // a small perft, over fixed positions; rates are per move or per position.

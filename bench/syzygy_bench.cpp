@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Endgame-table probes: nanoseconds per WDL probe of random legal positions,
 // hot (a few positions, their blocks in the caches) and cold (a new position
 // of a 5-man table each time, blocks from memory), the DTZ probe, and the

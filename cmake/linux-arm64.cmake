@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Linux ARM64 programs cross-built on x86-64 Linux with the GNU toolchain.
 # Linked statically, so they run on any ARM64 Linux and under qemu-user
 # without the ARM64 libraries.

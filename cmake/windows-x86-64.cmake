@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Windows x86-64 programs cross-built on Linux with MinGW-w64, the variant with
 # POSIX threads. The runtime is linked in, so the programs need no extra DLL.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the FEN reader: any text must leave a consistent board
 // and a writable FEN, with no access outside the records, and the syntax check
 // must read it safely. Built by CMake with

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file includes a file of a folder above its own in the
 # order below: each folder knows only itself and the folders before it. It
 # reads the includes as the compiler resolves them (-H), so an include counts

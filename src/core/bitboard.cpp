@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up construction of the attack tables, with the magic factors of the
 // deterministic search and the search itself.
 #include "core/bitboard.h"

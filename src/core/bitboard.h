@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Attack tables: square distances, pawn and empty-board piece attacks, lines
 // between squares, and magic-bitboard slider attacks, with their inline lookups.
 #pragma once

@@ -1,5 +1,6 @@
-// FEN reading and writing, the first state record of a position, state-chain
-// copies and the tokenizer shared with the command parser.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// FEN reading, checking and writing, the first state record of a position
+// (checkers, pins, keys, material) and the copies of its recent states.
 #include "core/board.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The position (board_t) and its per-move state record (boardstack_t): FEN
 // reading and writing, state-chain copies, attackers, pins and check squares.
 #pragma once

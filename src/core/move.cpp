@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making and taking back moves and null moves; the state record of every move
 // is filled incrementally, so taking a move back only relinks to the previous one.
 #include "core/move.h"

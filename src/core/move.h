@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making and taking back moves and null moves on a board_t, keeping every
 // incremental quantity (pieces, keys, material, rights, checks, repetitions) exact.
 #pragma once

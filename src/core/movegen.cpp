@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move generators: pawn sets by shifts, piece moves by attack lookups, moves
 // emitted by popping set bits in ascending order, with colour fixed at compile time.
 #include "core/movegen.h"

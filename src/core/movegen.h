@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move generators (legal, pseudo-legal, evasions, captures, quiet moves) in a
 // fixed output order, and the legality, pseudo-legality and gives-check tests.
 #pragma once

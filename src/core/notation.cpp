@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing moves as text and reading them back against the legal moves.
 #include "core/notation.h"
 

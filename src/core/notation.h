@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long algebraic move notation (e2e4, e7e8q), with castling written as the
 // king's two-square move or, in Chess960 mode or when the king does not stand
 // on its e-file square, as king takes own rook.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-line output to the GUI and the fatal error exit.
 #include "core/output.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-line output to the GUI and the fatal error exit. Every answer is composed
 // first and written with one call, then flushed, so lines of the search threads and
 // of the input thread never interleave.

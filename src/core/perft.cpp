@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Perft over the real make/unmake and the legal generator; the last ply is
 // counted instead of being played. Debug builds check every incremental update.
 #include "core/perft.h"

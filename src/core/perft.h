@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Perft: the number of leaf nodes of the legal move tree to a given depth,
 // and the one-line report of the go perft command.
 #pragma once

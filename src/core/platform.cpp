@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linux and Windows forms of the calls behind core/platform.h.
 #include "core/platform.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few calls that differ between Linux and Windows: aligned and large
 // allocations, read-only file mappings, line input, locked whole writes and the
 // helper thread priority.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Piece-square bonuses and the start-up fold of values and bonuses into PsqScore.
 #include "core/psq.h"
 

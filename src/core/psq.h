@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Piece values and piece-square tables, folded at start-up into PsqScore: one
 // score pair per coloured piece and square, material included.
 #pragma once

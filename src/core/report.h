@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine reports as it works, and the one place where it becomes
 // text: the search, the root and perft fill these records and hand them to
 // Reporter, which the command side (uci/report.cpp) defines and formats.

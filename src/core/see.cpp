@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Threshold form of the static exchange: the swap list is never built, the
 // loop stops as soon as the side to recapture cannot profit.
 #include "core/see.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Static exchange evaluation: whether the captures a move starts on its
 // destination gain at least a threshold, with both sides recapturing cheapest first.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one tokenizer and number reader of every text the engine reads.
 #include "core/text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Words and whole numbers of the text the engine reads: command lines and FENs.
 #pragma once
 

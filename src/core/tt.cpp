@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transposition table: probing with depth-and-age replacement, storing,
 // the fill estimate, and sizing and parallel clearing of the cluster array.
 #include "core/tt.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transposition table: one shared, lock-free table of 64-byte clusters of four
 // entries, keyed by the position key, with depth-and-age replacement.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Core chess vocabulary: sides, pieces, squares, bitboards, moves, scores,
 // score pairs, keys and castling rights, with the small inline helpers on them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key tables drawn in a fixed order from one seed, and the cuckoo tables of
 // reversible moves used to see repetitions coming.
 #include "core/zobrist.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zobrist key tables drawn from a fixed seed, the xorshift64* generator, and
 // the cuckoo tables that map the key change of a reversible move to the move.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine thread: takes each posted go, hands a private copy of the position
 // and its history to the main worker, and reports idle when the answer is out.
 #include "engine/engine_thread.h"

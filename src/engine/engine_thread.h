@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine thread, which runs every search off the command thread.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search driver of one worker: root moves, iterative deepening with
 // aspiration windows and MultiPV, the info lines, bestmove and ponder.
 #pragma once

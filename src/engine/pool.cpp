@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The threads of the worker pool: building and releasing the pool, and the
 // helper threads, parked between searches, that search beside the main worker.
 #include "engine/pool.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The threads of the worker pool: one helper thread for every worker but the
 // first, parked between searches.
 #pragma once

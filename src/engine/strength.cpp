@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limited playing strength: the level's node budget and error, and the
 // seeded choice among the searched lines.
 #include "engine/strength.h"

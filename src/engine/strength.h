@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A playing strength below the engine's own, for people: a node budget per
 // move and a move chosen among the best lines with an error that shrinks as
 // the level rises.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Endgame table keyed by material, and the specialised evaluators: fixed
 // draws, mating formulas that drive the lone king to the edge, and scalers
 // that shrink the ordinary score of drawish material.

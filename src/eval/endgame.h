@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Specialised endgames: the table of evaluators found by material key, the
 // lone-king test, and the evaluators themselves.
 #pragma once

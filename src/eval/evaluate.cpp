@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation driver: endgame hooks, the scratch record, the term steps in
 // their fixed order, the endgame scale factor and the phase blend.
 #include "eval/evaluate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Static evaluation: the driver, its per-call scratch record and the trace
 // that breaks a value down into its terms per side.
 #pragma once

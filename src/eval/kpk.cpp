@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // KPK bitbase: retrograde analysis at start-up. For each pawn square and White
 // king square the won positions are held as one bitboard of Black king squares
 // per side to move, so a whole file of positions is settled by a few shifts.

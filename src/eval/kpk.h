@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // King and pawn against king: a bitbase built at start-up by retrograde
 // analysis, one bit per position telling whether the side with the pawn wins.
 #pragma once

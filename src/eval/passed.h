@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // King distances to the passed pawns: the part of the passed-pawn score that
 // cannot live in the pawn cache because it depends on the kings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pawn-structure terms (backward, stragglers, phalanxes, defenders, passed,
 // doubled, isolated) and the pawn cache entry they fill.
 #include "eval/pawns.h"

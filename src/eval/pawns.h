@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pawn structure: the per-worker pawn cache entry, the structure terms and
 // pawn_probe, which finds or rebuilds the entry of a position's pawn key.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Piece activity: mobility, knight outposts and shields, the bishop pair, rooks
 // on open files, and the attack and king-zone records the safety terms read.
 // Inline, so that the driver's calls compile with the colour as a constant.

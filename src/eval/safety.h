@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Threats on valuable pieces by cheaper ones, and the attack on the enemy
 // king, quadratic in the midgame.
 #pragma once

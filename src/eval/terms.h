@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation terms the driver sums: piece activity, passed-pawn king
 // distances, threats and king safety. Each returns the score pair of side us.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fifty-move rule, repetition and upcoming-repetition tests.
 #include "search/draw.h"
 

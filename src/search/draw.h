@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws by rule inside the search: the fifty-move rule, repetitions, and
 // upcoming repetitions found through the cuckoo tables.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rewards and penalties of the history tables after a cutoff.
 #include "search/history.h"
 

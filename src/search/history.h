@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move-quality learning of one worker: what makes a move noisy, and the
 // rewards and penalties of the four history tables.
 #pragma once

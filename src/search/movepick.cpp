@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The staged move picker: lazy generation, history scores and selection.
 #include "search/movepick.h"
 

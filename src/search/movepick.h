@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The staged move picker: table move, good captures, killers, counter move,
 // quiet moves by history, deferred captures; or table move and evasions in check.
 #pragma once

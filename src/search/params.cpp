@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limits and root moves of the next search.
 #include "search/params.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limits of the next search and its permitted root moves, written by go
 // while the engine is idle and read by the searching threads.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quiescence search: stand pat or resolve the captures that do not lose
 // material; in check, search every evasion.
 #include "search/qsearch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quiescence search: captures and queen promotions until the position is
 // quiet, every evasion when in check.
 #pragma once

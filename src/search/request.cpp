@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The request state and its operations, the only code that locks it.
 #include "search/request.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The request state: what the command side asks of the engine (a go, stop,
 // ponderhit, quit) and whether the engine is idle, shared by the command
 // thread, the engine thread and the searching threads. One mutex and one

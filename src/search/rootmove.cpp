@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ordering and lookup of the root moves.
 #include "search/rootmove.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Root moves of one worker's search: each legal root move with its score in
 // the current and the last completed iteration and the line it begins.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Principal variation search: transposition-table cutoffs, shallow-node
 // pruning, null move with verification, extensions, late-move reductions,
 // and the bookkeeping of the root moves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Principal variation search of one worker, with the reduction and pruning
 // tables it reads.
 #pragma once

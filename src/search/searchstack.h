@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search stack: one record per ply of the line being searched, and the
 // row of the continuation history that a record points to.
 #pragma once

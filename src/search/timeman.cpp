@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time allotment from the go limits, its rescaling between iterations by the
 // kind and stability of the best move and the score trend, and the in-search check.
 #include "search/timeman.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time management: how long the main worker thinks, the soft limit between
 // iterations, and the hard limit and node limit checked inside the search.
 #pragma once

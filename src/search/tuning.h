@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tuned numbers of the search: the root's aspiration windows, the margins,
 // depths and counts of the search and the quiescence search in the order the
 // search meets them, the histories and move ordering, and the time manager.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker pool and the searching threads' attributes.
 #include "search/worker.h"
 

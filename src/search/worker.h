@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workers (one per search thread, each with a private board, histories
 // and pawn cache) and their pool.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table set and its probes: folders scanned for files named by a material
 // signature, files mapped on first probe under one lock, captures resolved by
 // a small search because the files may hold any value where a capture is best,

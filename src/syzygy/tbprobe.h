@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Syzygy endgame tables: the folders of a path searched for table files, and
 // the WDL, DTZ and root-move probes of positions without castling rights.
 // Probes may run on every search thread at once and allocate nothing; each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Table files: the position index (symmetry reduction, then one digit per
 // group of like pieces), the check of a mapped file's header and sections,
 // and the canonical-Huffman and pair-symbol decompression of one value.

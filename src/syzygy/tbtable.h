@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table files: one material signature's WDL (.rtbw) and DTZ (.rtbz) file,
 // the check of a mapped file against everything its index and decompression
 // will read, and the stored value of one position read from it.

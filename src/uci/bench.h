@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bench command: a node-count benchmark over fifty fixed positions, whose
 // count with one thread fingerprints the search and the evaluation.
 #pragma once

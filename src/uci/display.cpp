@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The d command: the board drawing, FEN, position key and static evaluation.
 #include "uci/display.h"
 

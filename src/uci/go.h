@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The go command: records the limits and root moves of the next search and
 // hands the request to the engine thread.
 #pragma once

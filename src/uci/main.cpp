@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry: the start-up, the command loop, the shutdown.
 #include "uci/startup.h"
 #include "uci/uci.h"

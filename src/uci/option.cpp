@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The option registry, the uci, setoption and ucinewgame commands, and the
 // callbacks of Threads, Hash, Clear Hash and the strength options.
 #include "uci/option.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UCI option registry: options bound to the variables of Options, kept
 // sorted by name, printed by uci and changed by setoption.
 #pragma once

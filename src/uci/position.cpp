@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The position command and the game history it owns.
 #include "uci/position.h"
 

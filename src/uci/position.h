@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The position command: sets Board from the start position or a FEN, plays the
 // move list and keeps every state of the game for repetition detection.
 #pragma once

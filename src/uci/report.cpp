@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UCI text of the engine's reports: each report is composed whole and
 // written in one call.
 #include "uci/report.h"

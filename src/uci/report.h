@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of every report the engine makes: info lines, bestmove, perft
 // counts and messages, as UCI writes them.
 #pragma once

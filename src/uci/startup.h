@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown: the constant tables in their fixed order, then the
 // structures sized by the options' defaults, the engine thread and the options.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command loop and dispatch: lines come from the program arguments or from
 // standard input, one command per line, and go to the handler of their first word.
 #include "uci/uci.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command loop, the dispatch table and the handlers of the UCI commands.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No allocation while a search runs: this program counts every allocation
 // (operator new, and the malloc family where the C library lets a program
 // replace it) that a searching thread makes between the setup of its root

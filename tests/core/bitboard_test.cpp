@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Attack tables: distances, leaper and pawn attacks, magic slider lookups
 // against the ray walk, lines and the squares between two squares.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The position record: FEN reading and writing (standard, Shredder and X-FEN
 // castling, Chess960 geometry, en passant), keys and material, attackers and
 // pins, state-chain copies, the tokenizer, and malformed FEN that must be safe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making and taking back moves: every legal move of varied positions restores
 // the board exactly and yields the record a fresh FEN read gives; special moves,
 // castling rights, material, repetition distances and null moves.

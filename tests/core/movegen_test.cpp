@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move generation order and contents, the agreement of the five generators
 // with each other and with the validation predicates, and the legality,
 // pseudo-legality and gives-check cases that catch real faults.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move notation: special values, promotions, both castling forms, and reading
 // moves back against the legal moves of a position.
 #include <gtest/gtest.h>

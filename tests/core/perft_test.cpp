@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Perft against the reference counts of the data file (the cheap depths by
 // default, every depth in the deep run), depth edge cases and the report line.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer's clearing of big blocks: exactly the bytes asked for
 // become zero, whatever the alignment of the block's ends.
 #include <gtest/gtest.h>

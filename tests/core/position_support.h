@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared helpers of the move tests: the position fixture, move lists in
 // notation, and the perft data file.
 #pragma once

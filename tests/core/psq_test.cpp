@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Piece-square scores: sample entries, material inside them, and the colour mirror.
 #include <gtest/gtest.h>
 

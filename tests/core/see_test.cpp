@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Static exchange against thresholds: early exits, x-rays, pinned defenders,
 // king recaptures and quiet moves onto attacked squares.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tokenizer and the whole-token number reader shared by every command and FEN.
 #include <gtest/gtest.h>
 

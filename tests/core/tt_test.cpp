@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transposition table: probe and replacement, store rules, mate scores,
 // fill estimate and clearing.
 #include <gtest/gtest.h>

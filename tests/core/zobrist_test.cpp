@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key tables drawn from the fixed seed, and the cuckoo tables of reversible moves.
 #include <gtest/gtest.h>
 

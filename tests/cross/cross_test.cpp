@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programs built for another platform (Windows x86-64, Linux ARM64), run
 // through the emulator that runs them here (Wine, qemu-user) and held against
 // the reference data and the native program: the uci answer, the board report

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limited strength's levels and its choice among the searched lines.
 #include <gtest/gtest.h>
 

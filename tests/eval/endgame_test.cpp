@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Endgame table and specialised evaluators: which materials are registered,
 // the fixed draws, the mating formulas and the scale factors of the scalers.
 #include <gtest/gtest.h>

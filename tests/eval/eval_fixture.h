@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Positions for the evaluation tests: the position fixture and colour-flipped FENs.
 #pragma once
 

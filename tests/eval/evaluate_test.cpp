@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation driver: known values, the side-to-move bonus, endgame scale
 // factors, the phase blend, and colour symmetry over many positions.
 #include <gtest/gtest.h>

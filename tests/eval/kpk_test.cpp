@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // KPK bitbase: known positions, the positions that cannot occur, and a check
 // of the whole table against a plain record-by-record retrograde analysis.
 #include <gtest/gtest.h>

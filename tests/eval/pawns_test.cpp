@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pawn structure terms, the pawn cache, and the passed pawns' king distances.
 #include <gtest/gtest.h>
 

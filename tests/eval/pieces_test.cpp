@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Piece loops (mobility, pins, outposts, files, the bishop pair), threats and
 // king safety, each on positions small enough to score by hand.
 #include <gtest/gtest.h>

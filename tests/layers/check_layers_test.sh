@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layer check on small source trees of its own: a clean tree passes, and an
 # upward include fails however it is spelled.
 check=${1:?usage: check_layers_test.sh path/to/check_layers.sh}

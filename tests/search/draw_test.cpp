@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws by rule inside the search: fifty-move rule, repetitions, upcoming
 // repetitions through the cuckoo tables, and the draw score.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // History arithmetic and the updates after quiet and noisy cutoffs.
 #include <gtest/gtest.h>
 

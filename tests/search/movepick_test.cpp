@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The staged move picker: the order of its stages, scores, the handling of the
 // table move, killers and counter, the quiescence and evasion pickers.
 #include <gtest/gtest.h>

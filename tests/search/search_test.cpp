@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main and quiescence searches called directly: mates, stalemates, the
 // fifty-move rule, the ply limit, the singular search without another move,
 // and what the quiescence search leaves in the table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time allotment, its rescaling between iterations, the kinds of best move,
 // the reduction and pruning tables, the root move list and the score text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-process start-up for unit and thread tests.
 #include "support/engine_setup.h"
 #include "uci/uci.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-process start-up for unit and thread tests: the tables, the table and pool,
 // the options and the start position, with or without the engine thread.
 #pragma once

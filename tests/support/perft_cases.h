@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The perft data file, read strictly: a line that does not follow the format
 // fails the test that reads it, instead of being skipped.
 #pragma once

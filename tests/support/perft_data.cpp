@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the perft reference positions through a program over UCI.
 #include "support/perft_data.h"
 

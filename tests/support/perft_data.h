@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The perft reference file run through a program: the positions and their
 // counts come from the one reader of the file (perft_cases.h).
 #pragma once

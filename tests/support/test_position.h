@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The position fixture of the tests: set from FEN with its own chain of state
 // records, on the board inside a worker of its own as in a search, with the
 // shared test pawn cache; moves played from their text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Child-process driver for end-to-end tests: fork, exec, pipes and poll timeouts.
 #include "support/uci_process.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a built engine program as a child process and talks to it through pipes,
 // as a GUI would: lines in on standard input, lines out on standard output.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No allocation in a probe: this program counts every operator new (and,
 // where the C library lets a program replace it, every malloc) that the
 // probing thread makes while armed, first probes of each file included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tables against themselves and the engine's own knowledge: the KPK
 // bitbase agrees with KPvK on every position, and a position's value is the
 // best of its children's (WDL exactly, DTZ within the one ply the files round).

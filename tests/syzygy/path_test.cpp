@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting the path: folder lists, folders that cannot be used, and table
 // files that are broken in every way a file can be, each answered with a line
 // that names it, never a crash; a probe never reads outside a mapping.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Probes of known positions and the ranking of root moves: wins, draws and
 // losses of every kind of table, en passant, mated and stalemated roots, and
 // the fifty-move edge, where a win turns cursed as the counter rises.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The prober against an outside one: WDL and DTZ of random positions of every
 // committed material equal what the fathom command-line prober reports.
 #include <gtest/gtest.h>

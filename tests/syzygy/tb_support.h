@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the table tests: the committed table set, positions from
 // FEN or drawn at random for a material, and the legal moves of a board.
 #pragma once

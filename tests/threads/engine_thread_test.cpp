@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine thread in-process, for the thread sanitizer: request hand-over,
 // go/stop/quit races, and option changes between requests.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real searches on several threads in-process, for the thread sanitizer: four
 // workers share the table and the stop flag, reports sum their nodes, and stop,
 // go, ponderhit and option changes follow each other between searches.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many threads probing the tables at once, right after the path is set, so
 // that they race for the first mapping of each file: every answer equals the
 // one-thread answer (and the thread sanitizer build sees no race).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transposition table under threads: parallel clearing (also with more threads
 // than clusters) and lock-free probing and storing from several threads.
 #include <gtest/gtest.h>

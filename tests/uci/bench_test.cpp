@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bench command: its go text, its positions, the report, and the signature,
 // the node count at the default depth with one thread, recorded in
 // tests/data/bench.txt and equal for both programs.

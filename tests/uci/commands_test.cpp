@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // uci, setoption, ucinewgame, position and go end to end through the real programs.
 #include <gtest/gtest.h>
 

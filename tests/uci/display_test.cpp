@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The d command end to end: board drawing, FEN, key and evaluation line, on both programs.
 #include <gtest/gtest.h>
 

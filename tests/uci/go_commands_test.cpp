@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // go, stop, ponderhit and quit end to end: the answers a GUI waits for, and that
 // every go gets exactly one of them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search end to end through the real program: info lines and bestmove,
 // mates, draws, searchmoves, MultiPV, node and time limits, infinite and
 // ponder searches, several threads, and reproducible output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // go parsing in-process: a table of go lines and the limits and root moves they give.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command loop end to end: dispatch, ignored lines, quit, program arguments, long lines.
 #include <gtest/gtest.h>
 

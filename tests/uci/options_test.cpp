@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The option registry in-process: setoption parsing, the kinds and their bounds,
 // the sorted list and the uci lines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // go perft over the reference data file, through both programs: every count
 // matches and the two programs report the same counts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The position command in-process: the resulting board and the game history it keeps.
 #include <gtest/gtest.h>
 

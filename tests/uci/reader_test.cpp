@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader while the engine is busy: stop, ponderhit, quit, the end of input
 // and isready are never held up by a command that has to wait for a search.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A position the engine refuses, end to end: the position command says why, and
 // every go until the next accepted position answers with the reason and no move,
 // never with a move of the position before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of the engine's reports: each record becomes one whole UCI line.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up end to end: the fatal failures, provoked by capping the program's
 // address space, print "message: system error" on standard error and exit with 1.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UCI_LimitStrength and UCI_Elo end to end: a limited search answers every
 // limit with a move it reported, waits for stop or ponderhit as any search
 // does, repeats a game with the same seed, and leaves no trace once it is off.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time a go takes end to end, where its limits say how long: a movetime
 // beside a clock, and the last moves before a time control.
 #include <gtest/gtest.h>
