@@ -9,7 +9,6 @@
 
 #include "core/output.h"
 #include "core/text.h"
-#include "core/tt.h"
 #include "core/types.h"
 #include "search/request.h"
 #include "search/timeman.h"
@@ -124,8 +123,7 @@ bench_report_t bench_run(const char *args)
     for (const char *const *position = BenchPositions; *position != nullptr && !stopped; ++position) {
         // Each position starts from empty tables, so the count does not depend on the order run.
         wait_search_end();
-        tt_bzero(uint64_t(Options.threads));
-        wpool_reset();
+        clear_game_tables();
         uci_position(*position);
         uci_go(go.c_str());
         // A stop that came while the search was being posted must still reach it.

@@ -316,10 +316,15 @@ void uci_uci(const char *)
     out_write("uciok\n");
 }
 
+void clear_game_tables(void)
+{
+    tt_bzero(uint64_t(Options.threads));
+    wpool_reset();
+}
+
 void uci_ucinewgame(const char *)
 {
     wait_search_end();
-    tt_bzero(uint64_t(Options.threads));
-    wpool_reset();
+    clear_game_tables();
     strength_new_game();
 }

@@ -60,6 +60,10 @@ void show_options(void);
 // unchanged, and the callback still runs.
 void set_option(const char *name, const char *value);
 
+// Empties the transposition table and every worker's pawn cache, as a new
+// game starts (and every bench position).
+void clear_game_tables(void);
+
 void on_thread_set(void *data);
 void on_hash_set(void *data);
 void on_clear_hash(void *data);
