@@ -55,17 +55,11 @@ pgo:
 	  [ "$$nodes" = "$$(cat tests/data/bench.txt)" ] || exit 1; \
 	done
 
-# make run and make bench play with the profile-guided programs, rebuilt
-# whenever a source or build file is newer than their last training.
-PGO_STAMP := build/pgo/trained
-PGO_INPUTS := $(shell find src cmake -type f 2>/dev/null) CMakeLists.txt Makefile
-$(PGO_STAMP): $(PGO_INPUTS)
-	$(MAKE) pgo
-	touch $@
-
-run: $(PGO_STAMP)
+# make run and make bench play with the plain release programs: the
+# profile-guided ones measure no faster here.
+run: engine
 	@echo "zelvo-$(POPCNT) is waiting for UCI commands: try uci, isready, go depth 10, quit" >&2
-	@exec build/pgo/zelvo-$(POPCNT)
+	@exec build/release/zelvo-$(POPCNT)
 
 NEED_GTEST = @ls build/release/test_* >/dev/null 2>&1 || { echo "make $@ needs GoogleTest (Debian: libgtest-dev)" >&2; exit 1; }
 
@@ -85,8 +79,8 @@ test-deep: release
 	$(NEED_GTEST)
 	ctest --test-dir build/release -L deep -j $(JOBS) --output-on-failure
 
-bench: $(PGO_STAMP)
-	build/pgo/zelvo-$(POPCNT) bench
+bench: engine
+	build/release/zelvo-$(POPCNT) bench
 
 microbench:
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null

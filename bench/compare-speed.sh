@@ -9,9 +9,9 @@
 #
 #   bench/compare-speed.sh [--rounds 5] [--starts 30] [--ethereal PATH] [--build DIR]
 #
-# It builds nothing: the programs are those of `make run` or `make pgo`
-# (build/pgo), else those of `make engine` (build/release), or those in
-# DIR. --starts 0 leaves the start-up times out. The machine should be
+# It builds nothing: the programs are those of `make run` or `make engine`
+# (build/release), or those in DIR (--build build/pgo for the
+# profile-guided ones). --starts 0 leaves the start-up times out. The machine should be
 # otherwise quiet; the rounds interleave the programs so that a change of
 # load touches all of them alike. On a shared machine whose speed drifts,
 # prefer the round ratio, and pin the runs to one processor (taskset -c 3
@@ -25,8 +25,7 @@ usage() { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 rounds=5
 starts=30
-build="$root/build/pgo"
-[ -x "$build/zelvo-popcnt" ] && [ -x "$build/zelvo-generic" ] || build="$root/build/release"
+build="$root/build/release"
 ethereal="$(command -v ethereal-chess || true)"
 [ -n "$ethereal" ] || [ ! -x /usr/games/ethereal-chess ] || ethereal=/usr/games/ethereal-chess
 
