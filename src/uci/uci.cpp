@@ -46,8 +46,7 @@ static std::string copy_line(const char *line)
     try {
         return std::string(line);
     } catch (const std::bad_alloc &) {
-        errno = ENOMEM;
-        fatal_error("Unable to allocate command line");
+        fatal_error("Unable to allocate command line", ENOMEM);
     }
 }
 
