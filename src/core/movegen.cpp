@@ -210,6 +210,83 @@ inline extmove_t *generate(extmove_t *list, const board_t *board, bool queen_onl
     return list;
 }
 
+// Quiet moves of one piece type that give check: onto a checking square, or,
+// for a piece that blocks one of our sliders, anywhere off that line.
+template <piecetype_t Pt>
+inline extmove_t *generate_piece_checks(extmove_t *list, const board_t *board, color_t us, square_t eksq,
+                                        bitboard_t discoverers)
+{
+    bitboard_t b = piece_bb(board, us, Pt);
+    const bitboard_t occupied = occupancy_bb(board);
+    const bitboard_t checks = board->stack->check_squares[Pt] & ~occupied;
+
+    while (b) {
+        const square_t from = bb_pop_first_sq(&b);
+        bitboard_t moves;
+
+        if constexpr (Pt == KNIGHT)
+            moves = PseudoMoves[KNIGHT][from];
+        else if constexpr (Pt == BISHOP)
+            moves = bishop_moves(from, occupied);
+        else if constexpr (Pt == ROOK)
+            moves = rook_moves(from, occupied);
+        else
+            moves = queen_moves(from, occupied);
+
+        const bitboard_t target =
+            (discoverers & square_bb(from)) ? checks | (~occupied & ~LineBits[from][eksq]) : checks;
+        list = emit_from_square(list, from, moves & target);
+    }
+    return list;
+}
+
+// The quiet moves that give check, in generate_quiet's order: onto a square
+// that attacks the enemy king, or off the line a piece of ours blocks between
+// one of our sliders and that king.
+template <color_t Us> inline extmove_t *generate_quiet_checks_for(extmove_t *list, const board_t *board)
+{
+    constexpr color_t Them = color_t(Us ^ 1);
+    constexpr bitboard_t Rank7 = Us == WHITE ? RANK_7_BB : RANK_2_BB;
+    constexpr bitboard_t Rank4 = Us == WHITE ? RANK_4_BB : RANK_5_BB;
+    constexpr int up = Up<Us>;
+
+    const boardstack_t *st = board->stack;
+    const square_t ksq = get_king_square(board, Us);
+    const square_t eksq = get_king_square(board, Them);
+    const bitboard_t occupied = occupancy_bb(board);
+    const bitboard_t empty = ~occupied;
+    const bitboard_t discoverers = st->king_blockers[Them] & board->color_bb[Us];
+
+    // A push leaves the blocked line unless the line is the king's own file.
+    const bitboard_t pawns = piece_bb(board, Us, PAWN) & ~Rank7;
+    const bitboard_t pawn_discoverers = pawns & discoverers & ~(FILE_A_BB << file_of(eksq));
+    const bitboard_t push1 = forward<Us>(pawns) & empty;
+    const bitboard_t push2 = forward<Us>(push1) & Rank4 & empty;
+    const bitboard_t discover1 = forward<Us>(pawn_discoverers) & empty;
+    const bitboard_t discover2 = forward<Us>(discover1) & Rank4 & empty;
+
+    list = emit_from_offset(list, (push1 & st->check_squares[PAWN]) | discover1, up);
+    list = emit_from_offset(list, (push2 & st->check_squares[PAWN]) | discover2, 2 * up);
+
+    list = generate_piece_checks<KNIGHT>(list, board, Us, eksq, discoverers);
+    list = generate_piece_checks<BISHOP>(list, board, Us, eksq, discoverers);
+    list = generate_piece_checks<ROOK>(list, board, Us, eksq, discoverers);
+    list = generate_piece_checks<QUEEN>(list, board, Us, eksq, discoverers);
+
+    // The king gives check only by discovery.
+    if (discoverers & square_bb(ksq))
+        list = emit_from_square(list, ksq, PseudoMoves[KING][ksq] & empty & ~LineBits[ksq][eksq]);
+
+    extmove_t *const castlings = list;
+    list = generate_castling<Us>(list, board, ksq);
+    for (extmove_t *m = castlings; m < list;)
+        if (move_gives_check(board, m->move))
+            ++m;
+        else
+            *m = *--list;
+    return list;
+}
+
 template <color_t Us> inline extmove_t *generate_evasions_for(extmove_t *list, const board_t *board)
 {
     const square_t ksq = get_king_square(board, Us);
@@ -244,6 +321,12 @@ extmove_t *generate_quiet(extmove_t *list, const board_t *board)
 {
     return board->side_to_move == WHITE ? generate<WHITE, GEN_QUIET>(list, board)
                                         : generate<BLACK, GEN_QUIET>(list, board);
+}
+
+extmove_t *generate_quiet_checks(extmove_t *list, const board_t *board)
+{
+    return board->side_to_move == WHITE ? generate_quiet_checks_for<WHITE>(list, board)
+                                        : generate_quiet_checks_for<BLACK>(list, board);
 }
 
 extmove_t *generate_evasions(extmove_t *list, const board_t *board)

@@ -14,6 +14,8 @@ extmove_t *generate_evasions(extmove_t *list, const board_t *board);
 // in_qsearch restricts promotions to queen promotions.
 extmove_t *generate_captures(extmove_t *list, const board_t *board, bool in_qsearch);
 extmove_t *generate_quiet(extmove_t *list, const board_t *board);
+// The moves of generate_quiet that give check, in the same order.
+extmove_t *generate_quiet_checks(extmove_t *list, const board_t *board);
 
 // Number of legal moves, as generate_all would list them (perft's last ply).
 int count_legal_moves(const board_t *board);
@@ -63,6 +65,16 @@ inline bool move_is_legal(const board_t *board, move_t move)
     return !(board->stack->king_blockers[us] & square_bb(from)) || aligned(from, to, ksq);
 }
 
+// Whether a move takes a piece of ours off the line between one of our
+// sliders and the enemy king.
+inline bool move_discovers_check(const board_t *board, move_t move)
+{
+    const square_t from = from_sq(move);
+
+    return (board->stack->king_blockers[board->side_to_move ^ 1] & square_bb(from)) &&
+           !aligned(from, to_sq(move), get_king_square(board, color_t(board->side_to_move ^ 1)));
+}
+
 // Whether a pseudo-legal move gives check, decided before it is made.
 inline bool move_gives_check(const board_t *board, move_t move)
 {
@@ -78,7 +90,7 @@ inline bool move_gives_check(const board_t *board, move_t move)
 
     if (st->check_squares[piece_type(board->mailbox[from])] & square_bb(to)) return true;
 
-    if ((st->king_blockers[them] & square_bb(from)) && !aligned(from, to, eksq)) return true;
+    if (move_discovers_check(board, move)) return true;
 
     switch (move_type(move)) {
     case NORMAL_MOVE:

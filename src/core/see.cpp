@@ -3,6 +3,7 @@
 // loop stops as soon as the side to recapture cannot profit.
 #include "core/see.h"
 
+#include "core/movegen.h"
 #include "core/psq.h"
 
 namespace {
@@ -71,4 +72,32 @@ bool see_greater_than(const board_t *board, move_t move, score_t threshold)
         attackers &= occupied;
     }
     return res != 0;
+}
+
+bool see_misjudges_check(const board_t *board, move_t move)
+{
+    if (move_discovers_check(board, move)) return true;
+
+    const color_t us = board->side_to_move;
+    const square_t from = from_sq(move);
+    const square_t eksq = get_king_square(board, color_t(us ^ 1));
+    const bitboard_t line = LineBits[from][eksq];
+
+    if (!line) return false;
+
+    // Our sliders on the line through the origin and the king; those behind the origin count.
+    const bitboard_t *bb = board->piecetype_bb;
+    const bool straight = rank_of(from) == rank_of(eksq) || file_of(from) == file_of(eksq);
+    const bitboard_t occupied = (occupancy_bb(board) ^ square_bb(from)) | square_bb(to_sq(move));
+    bitboard_t snipers = line & board->color_bb[us] & (bb[QUEEN] | (straight ? bb[ROOK] : bb[BISHOP]));
+
+    while (snipers) {
+        const bitboard_t between = between_bb(bb_pop_first_sq(&snipers), eksq);
+        const bitboard_t blockers = between & occupied;
+
+        if ((between & square_bb(from)) && blockers && !more_than_one(blockers) &&
+            (blockers & board->color_bb[us ^ 1]))
+            return true;
+    }
+    return false;
 }

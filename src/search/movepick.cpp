@@ -2,6 +2,8 @@
 // The staged move picker: lazy generation, history scores and selection.
 #include "search/movepick.h"
 
+#include <utility>
+
 #include "core/move.h"
 #include "core/movegen.h"
 #include "core/see.h"
@@ -114,6 +116,39 @@ static move_t next_bad_capture(movepick_t *mp)
     return NO_MOVE;
 }
 
+// Once the other quiet moves are pruned, the checks still go out: a mate in
+// one is nearly always a quiet check, and a skipped one goes unseen.
+static move_t next_quiet_check(movepick_t *mp)
+{
+    while (mp->current < mp->end) {
+        const move_t move = (mp->current++)->move;
+
+        if (move != mp->tt_move && move != mp->killer1 && move != mp->killer2 && move != mp->counter)
+            return move;
+    }
+    mp->current = mp->moves;
+    mp->stage = STAGE_BAD_CAPTURES;
+    return next_bad_capture(mp);
+}
+
+// The quiet checks among the moves not yet handed out, moved to the front in
+// generation order; returns the new end. Generating the few checks and finding
+// them costs less than testing each of the many moves left.
+static extmove_t *keep_checks(const board_t *board, extmove_t *begin, extmove_t *end)
+{
+    extmove_t checks[MAX_MOVES];
+    const extmove_t *const checks_end = generate_quiet_checks(checks, board);
+    extmove_t *kept = begin;
+
+    for (const extmove_t *c = checks; c < checks_end; ++c)
+        for (extmove_t *slot = kept; slot < end; ++slot)
+            if (slot->move == c->move) {
+                std::swap(*slot, *kept++);
+                break;
+            }
+    return kept;
+}
+
 move_t movepick_next_move(movepick_t *mp, bool skip_quiets)
 {
     switch (mp->stage) {
@@ -170,15 +205,23 @@ move_t movepick_next_move(movepick_t *mp, bool skip_quiets)
         [[fallthrough]];
 
     case STAGE_GEN_QUIETS:
-        mp->stage = STAGE_QUIETS;
-        if (!skip_quiets) {
-            mp->end = generate_quiet(mp->current, mp->board);
-            score_quiets(mp);
+        if (skip_quiets) {
+            mp->end = generate_quiet_checks(mp->current, mp->board);
+            mp->stage = STAGE_QUIET_CHECKS;
+            return next_quiet_check(mp);
         }
+        mp->stage = STAGE_QUIETS;
+        mp->end = generate_quiet(mp->current, mp->board);
+        score_quiets(mp);
         [[fallthrough]];
 
     case STAGE_QUIETS:
-        while (!skip_quiets && mp->current < mp->end) {
+        if (skip_quiets) {
+            mp->end = keep_checks(mp->board, mp->current, mp->end);
+            mp->stage = STAGE_QUIET_CHECKS;
+            return next_quiet_check(mp);
+        }
+        while (mp->current < mp->end) {
             const move_t move = place_top_move(mp->current, mp->end);
 
             ++mp->current;
@@ -187,7 +230,10 @@ move_t movepick_next_move(movepick_t *mp, bool skip_quiets)
         }
         mp->current = mp->moves;
         mp->stage = STAGE_BAD_CAPTURES;
-        [[fallthrough]];
+        return next_bad_capture(mp);
+
+    case STAGE_QUIET_CHECKS:
+        return next_quiet_check(mp);
 
     case STAGE_BAD_CAPTURES:
         return next_bad_capture(mp);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The staged move picker: table move, good captures, killers, counter move,
-// quiet moves by history, deferred captures; or table move and evasions in check.
+// quiet moves by history (only the checks once quiet moves are skipped),
+// deferred captures; or table move and evasions in check.
 #pragma once
 
 #include "core/board.h"
@@ -21,6 +22,7 @@ enum : int {
     STAGE_COUNTER,
     STAGE_GEN_QUIETS,
     STAGE_QUIETS,
+    STAGE_QUIET_CHECKS,
     STAGE_BAD_CAPTURES,
     STAGE_EVASION_TT_MOVE,
     STAGE_GEN_EVASIONS,
@@ -50,7 +52,8 @@ void movepick_init(movepick_t *mp, bool in_qsearch, const board_t *board, worker
                    searchstack_t *ss);
 
 // Next pseudo-legal move, or NO_MOVE when exhausted. skip_quiets may be raised
-// between calls once no further quiet move is worth trying.
+// between calls once no further quiet move is worth trying; quiet checks still
+// come out.
 move_t movepick_next_move(movepick_t *mp, bool skip_quiets);
 
 // One selection-sort step: brings the best-scored slot of current .. end - 1 to

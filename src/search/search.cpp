@@ -259,13 +259,17 @@ score_t search(worker_t *worker, int depth, score_t alpha_in, score_t beta_in, s
 
         ++move_count;
         const bool noisy = is_noisy(board, move);
+        const bool gives_check = move_gives_check(board, move);
 
         if (!root && best > -MATE_FOUND) {
             if (depth <= LateMovePruningDepth && move_count > Pruning[improving][depth]) skip_quiets = true;
             if (depth <= FutilityPruningDepth && !in_check && !noisy && futility_value <= alpha)
                 skip_quiets = true;
+            // A check whose piece cannot lawfully be taken may mate, whatever the exchange says.
             if (depth <= SeePruningDepth && move_type(move) == NORMAL_MOVE &&
-                !see_greater_than(board, move, score_t(noisy ? capture_see_threshold : quiet_see_threshold)))
+                !see_greater_than(board, move,
+                                  score_t(noisy ? capture_see_threshold : quiet_see_threshold)) &&
+                !(gives_check && see_misjudges_check(board, move)))
                 continue;
         }
 
@@ -274,7 +278,6 @@ score_t search(worker_t *worker, int depth, score_t alpha_in, score_t beta_in, s
         if (root && worker->idx == 0 && chess_clock() - Timeman.start > CurrmoveAfterMs)
             Reporter.currmove(depth, move, move_count + worker->pv_line, board->chess960);
 
-        const bool gives_check = move_gives_check(board, move);
         const int history_score =
             noisy ? 0 : worker->butterfly_history[board->side_to_move][move & 4095] / LmrButterflyDivisor;
 

@@ -32,6 +32,18 @@ std::vector<move_t> sorted(std::vector<move_t> v)
 
 bool contains(const std::vector<move_t> &v, move_t m) { return std::find(v.begin(), v.end(), m) != v.end(); }
 
+// The moves of a space-separated list in notation.
+std::vector<move_t> moves_of_texts(const TestPosition &pos, const std::string &texts)
+{
+    std::vector<move_t> moves;
+    for (size_t at = 0; at < texts.size();) {
+        const size_t end = std::min(texts.find(' ', at), texts.size());
+        moves.push_back(pos.move(texts.substr(at, end - at)));
+        at = end + 1;
+    }
+    return moves;
+}
+
 // Whether playing the move leaves the mover's own king attacked.
 bool leaves_king_attacked(board_t *board, move_t move)
 {
@@ -208,6 +220,56 @@ TEST(MovegenTest, GeneratorsAgreeWithEachOtherAndWithTheValidators)
             const bool expected = listed && (!king_step || move_is_legal(b, m));
             ASSERT_EQ(move_is_pseudo_legal(b, m), expected) << move_to_str(m, false) << " in " << fen;
         }
+    }
+}
+
+// The quiet moves that leave the other side in check, found by playing them.
+std::vector<move_t> quiet_moves_that_check(board_t *board)
+{
+    std::vector<move_t> checks;
+    for (move_t m : generated(generate_quiet, board)) {
+        boardstack_t next;
+        do_move_gc(board, m, &next, move_gives_check(board, m));
+        if (board->stack->checkers) checks.push_back(m);
+        undo_move(board, m);
+    }
+    return checks;
+}
+
+TEST(MovegenTest, QuietChecksAreTheCheckingQuietMovesInOrder)
+{
+    struct quiet_checks_case_t {
+        const char *fen;
+        const char *checks;
+    };
+    // Discoverers of every kind, pieces that stay on their line, and checks by castling.
+    const quiet_checks_case_t cases[] = {
+        // A knight in front of a rook checks from every square it goes to.
+        {"4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1", "e4d2 e4f2 e4c3 e4g3 e4c5 e4g5 e4d6 e4f6"},
+        // Pawn pushes off a bishop's line, one and two squares; a push up the king's file stays behind.
+        {"8/8/7k/8/8/8/3P4/2B1K3 w - - 0 1", "d2d3 d2d4"},
+        {"4k3/8/8/8/8/8/4P3/4RK2 w - - 0 1", ""},
+        {"8/8/8/3k4/8/4P3/8/4K3 w - - 0 1", "e3e4"},
+        // A rook in front of a bishop checks from every square it goes to.
+        {"7k/8/8/8/8/2R5/8/B3K3 w - - 0 1",
+         "c3c1 c3c2 c3a3 c3b3 c3d3 c3e3 c3f3 c3g3 c3h3 c3c4 c3c5 c3c6 c3c7 c3c8"},
+        // The king uncovers a rook by stepping off the file, but not along it.
+        {"4k3/8/8/8/8/8/4K3/4R3 w - - 0 1", "e2d1 e2f1 e2d2 e2f2 e2d3 e2f3"},
+        {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "h1h8 h1f1 e1g1"},
+        {"4r1k1/8/8/8/4n3/8/8/4K3 b - - 0 1", "e4d2 e4f2 e4c3 e4g3 e4c5 e4g5 e4d6 e4f6"},
+    };
+    for (const quiet_checks_case_t &c : cases) {
+        TestPosition pos(c.fen);
+        const std::vector<move_t> checks = generated(generate_quiet_checks, &pos.board);
+        EXPECT_EQ(checks, quiet_moves_that_check(&pos.board)) << c.fen;
+        EXPECT_EQ(move_texts(sorted(checks)), move_texts(sorted(moves_of_texts(pos, c.checks)))) << c.fen;
+    }
+
+    for (const auto &[sample_fen, chess960] : sample_positions()) {
+        TestPosition pos(sample_fen, chess960);
+        if (pos.board.stack->checkers) continue;
+        EXPECT_EQ(generated(generate_quiet_checks, &pos.board), quiet_moves_that_check(&pos.board))
+            << pos.fen();
     }
 }
 

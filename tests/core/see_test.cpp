@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Static exchange against thresholds: early exits, x-rays, pinned defenders,
-// king recaptures and quiet moves onto attacked squares.
+// king recaptures and quiet moves onto attacked squares; the checks whose
+// piece the exchange wrongly counts as taken.
 #include <gtest/gtest.h>
 
 #include "core/see.h"
@@ -44,6 +45,34 @@ TEST(SeeTest, HighestThresholdPassed)
         ASSERT_NE(move, NO_MOVE) << c.move << " in " << c.fen;
         EXPECT_TRUE(see_greater_than(&pos.board, move, score_t(c.passes))) << c.move << " in " << c.fen;
         EXPECT_FALSE(see_greater_than(&pos.board, move, score_t(c.passes + 1))) << c.move << " in " << c.fen;
+    }
+}
+
+TEST(SeeTest, ChecksWhosePieceMayNotBeTaken)
+{
+    struct misjudged_case_t {
+        const char *fen;
+        const char *move;
+        bool misjudged;
+    };
+    const misjudged_case_t cases[] = {
+        // Discovered checks: the knight lands where a pawn or the rooks attack it.
+        {"4k3/8/3p4/8/4N3/8/8/4R1K1 w - - 0 1", "e4c5", true},
+        {"b4r1k/pq2rp2/1p1bp2p/3PN2n/2P2P2/P2B3K/1B5N/3R2R1 w - - 0 2", "e5f7", true},
+        // The rook leaves the bishop's line and pins the only pawn that could take it.
+        {"K7/RP3pk1/2r1p3/3bP1P1/8/8/P7/8 b - - 2 2", "c6c8", true},
+        // Without the bishop, or with a second piece on its line, the pawn may take.
+        {"K7/RP3pk1/2r1p3/4P1P1/8/8/P7/8 b - - 2 2", "c6c8", false},
+        {"K7/RP3pk1/2r1p3/3pP1P1/4b3/8/P7/8 b - - 2 2", "c6c8", false},
+        // A plain check the king may answer by taking.
+        {"4k3/8/8/8/8/8/8/3RK3 w - - 0 1", "d1d8", false},
+    };
+    for (const misjudged_case_t &c : cases) {
+        TestPosition pos(c.fen);
+        const move_t move = str_to_move(&pos.board, c.move);
+        ASSERT_NE(move, NO_MOVE) << c.move << " in " << c.fen;
+        ASSERT_TRUE(move_gives_check(&pos.board, move)) << c.move << " in " << c.fen;
+        EXPECT_EQ(see_misjudges_check(&pos.board, move), c.misjudged) << c.move << " in " << c.fen;
     }
 }
 

@@ -61,6 +61,13 @@ std::vector<move_t> moves_of(const std::vector<picked_t> &picked)
     return moves;
 }
 
+std::vector<move_t> to_moves(const extmove_t *begin, const extmove_t *end)
+{
+    std::vector<move_t> moves;
+    for (const extmove_t *m = begin; m < end; ++m) moves.push_back(m->move);
+    return moves;
+}
+
 void expect_same_set(std::vector<move_t> a, std::vector<move_t> b)
 {
     std::sort(a.begin(), a.end());
@@ -176,6 +183,92 @@ TEST_F(PickerTest, SkipQuietsFromTheStart)
                                                "e5f7", "f3h3"}));
 }
 
+// Drains a main picker that raises skip_quiets once raise_after quiet moves
+// have come out (at once when 0, never when negative).
+std::vector<picked_t> drain_raising(TestPosition &pos, searchstack_t *ss, move_t tt_move, int raise_after)
+{
+    movepick_t mp;
+    std::vector<picked_t> out;
+    int quiets = 0;
+    bool skip = raise_after == 0;
+    movepick_init(&mp, false, &pos.board, pos.worker.get(), tt_move, ss);
+    for (move_t m; (m = movepick_next_move(&mp, skip)) != NO_MOVE;) {
+        out.push_back({m, mp.stage});
+        if (mp.stage == STAGE_QUIETS && ++quiets == raise_after) skip = true;
+    }
+    EXPECT_EQ(movepick_next_move(&mp, skip), NO_MOVE) << "an exhausted picker stays exhausted";
+    return out;
+}
+
+// The moves handed out at the quiet stages, or at the others.
+std::vector<std::string> texts_of(const std::vector<picked_t> &picked, bool quiet_stages)
+{
+    std::vector<std::string> out;
+    for (const picked_t &p : picked)
+        if ((p.stage == STAGE_QUIETS || p.stage == STAGE_QUIET_CHECKS) == quiet_stages)
+            out.push_back(move_text(p.move));
+    return out;
+}
+
+TEST(PickerSkipQuiets, FromTheStartOnlyTheQuietChecksComeOut)
+{
+    // Quiet checks Rg4 and Qg4, Qg5, Qg6, Qf7 among quiet moves, good and losing captures.
+    TestPosition pos("r1bq1r2/pp4k1/4p2p/3pPp1Q/3N1R1P/2PB4/6P1/6K1 w - - 0 1");
+    searchstack_t stack[4] = {};
+    searchstack_t *ss = stack + 2;
+    const move_t tt = pos.move("g1h2");
+    ss->killers[0] = pos.move("h5g6"); // a check: out at its own stage, not again
+    ss->killers[1] = pos.move("d3e2"); // not a check: still out at its own stage
+    const std::vector<picked_t> full = drain_raising(pos, ss, tt, -1);
+    const std::vector<picked_t> skipped = drain_raising(pos, ss, tt, 0);
+
+    // Everything but the quiet stage comes out as before, in the same order.
+    EXPECT_EQ(texts_of(skipped, false), texts_of(full, false));
+    EXPECT_EQ(texts_of(skipped, true), (std::vector<std::string>{"f4g4", "h5g4", "h5g5", "h5f7"}));
+    ASSERT_FALSE(skipped.empty());
+    EXPECT_EQ(skipped.front().move, tt);
+}
+
+TEST(PickerSkipQuiets, RaisedPartWayTheQuietChecksLeftComeOut)
+{
+    const char *fens[] = {
+        "r1bq1r2/pp4k1/4p2p/3pPp1Q/3N1R1P/2PB4/6P1/6K1 w - - 0 1",
+        // Discovered checks by a pawn, knights and the king; a check by castling.
+        "4k3/8/2P5/8/B3N3/8/8/4R1K1 w - - 0 1",
+        "4r1k1/8/8/8/4n3/8/8/4K3 b - - 0 1",
+        "8/8/8/8/1k6/8/3K4/4B3 w - - 0 1",
+        "5k2/8/8/8/8/8/6PP/4K2R w K - 0 1",
+    };
+    for (const char *fen : fens) {
+        TestPosition pos(fen);
+        searchstack_t stack[4] = {};
+        extmove_t list[MAX_MOVES];
+        const std::vector<move_t> checks = to_moves(list, generate_quiet_checks(list, &pos.board));
+        const std::vector<picked_t> full = drain_raising(pos, stack + 2, NO_MOVE, -1);
+        const std::vector<std::string> all_quiets = texts_of(full, true);
+
+        for (int raise_after : {1, 3, 8}) {
+            SCOPED_TRACE(std::string(fen) + ", raised after " + std::to_string(raise_after));
+            if (size_t(raise_after) > all_quiets.size()) continue;
+            const std::vector<picked_t> out = drain_raising(pos, stack + 2, NO_MOVE, raise_after);
+            EXPECT_EQ(texts_of(out, false), texts_of(full, false));
+
+            // The first quiet moves by score, then each check not yet out, once.
+            const std::vector<std::string> quiets = texts_of(out, true);
+            ASSERT_GE(quiets.size(), size_t(raise_after));
+            EXPECT_TRUE(std::equal(quiets.begin(), quiets.begin() + raise_after, all_quiets.begin()));
+            std::vector<std::string> rest(quiets.begin() + raise_after, quiets.end()), expected_rest;
+            for (move_t m : checks)
+                if (std::find(all_quiets.begin(), all_quiets.begin() + raise_after, move_text(m)) ==
+                    all_quiets.begin() + raise_after)
+                    expected_rest.push_back(move_text(m));
+            std::sort(rest.begin(), rest.end());
+            std::sort(expected_rest.begin(), expected_rest.end());
+            EXPECT_EQ(rest, expected_rest);
+        }
+    }
+}
+
 TEST_F(PickerTest, KillersAndCounterDeduplicated)
 {
     const move_t tt = pos.move("a2a3"), k = pos.move("e1d1");
@@ -191,7 +284,7 @@ TEST_F(PickerTest, KillersAndCounterDeduplicated)
 
 TEST_F(PickerTest, QuiescencePicker)
 {
-    // A quiet table move is ignored; bad captures come last, at stage 8.
+    // A quiet table move is ignored; bad captures come last, at their own stage.
     const std::vector<picked_t> out = drain(true, pos.move("e1g1"));
     std::vector<std::string> texts;
     for (const picked_t &p : out) texts.push_back(move_text(p.move));

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The search end to end through the real program: info lines and bestmove,
-// mates, draws, searchmoves, MultiPV, node and time limits, infinite and
-// ponder searches, several threads, and reproducible output.
+// mates, mates in one left to the opponent, draws, searchmoves, MultiPV, node
+// and time limits, infinite and ponder searches, several threads, and
+// reproducible output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <sstream>
 
+#include "support/test_position.h"
 #include "support/uci_process.h"
 
 namespace {
@@ -110,6 +112,96 @@ TEST_P(GoTest, MatesAreReportedWithTheirDistanceAndMove)
         EXPECT_EQ(score(infos.back()), c.score);
         if (*c.bestmove) {
             EXPECT_EQ(out.back().substr(0, 13), std::string("bestmove ") + c.bestmove);
+        }
+    }
+}
+
+// The legal moves of a position after which the opponent mates at once, and
+// how many legal moves there are.
+std::set<std::string> moves_allowing_mate_in_one(const std::string &fen, int *legal)
+{
+    TestPosition pos(fen);
+    board_t *board = &pos.board;
+    auto mated = [board] {
+        extmove_t list[MAX_MOVES];
+        return board->stack->checkers && generate_all(list, board) == list;
+    };
+    auto play = [board](move_t m, boardstack_t *next) {
+        do_move_gc(board, m, next, move_gives_check(board, m));
+    };
+
+    std::set<std::string> allowing;
+    extmove_t moves[MAX_MOVES];
+    const extmove_t *end = generate_all(moves, board);
+    *legal = int(end - moves);
+    for (const extmove_t *m = moves; m < end; ++m) {
+        boardstack_t after_move;
+        play(m->move, &after_move);
+        extmove_t replies[MAX_MOVES];
+        const extmove_t *replies_end = generate_all(replies, board);
+        bool allows = false;
+        for (const extmove_t *r = replies; r < replies_end && !allows; ++r) {
+            boardstack_t after_reply;
+            play(r->move, &after_reply);
+            allows = mated();
+            undo_move(board, r->move);
+        }
+        undo_move(board, m->move);
+        if (allows) allowing.insert(move_text(m->move));
+    }
+    return allowing;
+}
+
+// Late-move pruning and the exchange test must leave the opponent's mates in
+// one in view: at no depth does the engine walk into one that it could avoid,
+// and where it cannot, it says so.
+TEST_P(GoTest, NoDepthWalksIntoAMateInOne)
+{
+    const char *const positions[] = {
+        // Quiet rook mates on the back rank: Rf8, Rb8.
+        "7k/p7/5R1K/6r1/6p1/6P1/8/8 b - - 1 1",
+        "7k/pR6/7K/6r1/6p1/6P1/8/8 b - - 1 1",
+        "1k6/4R3/2K5/8/8/8/8/8 b - - 1 1",
+        // Quiet queen mates: Qg1, Qd1, Qb4 moves away from the a-file.
+        "6k1/8/1b6/6r1/8/7P/5qPK/3Q4 w - - 0 1",
+        "r2qkb1r/1pp2ppp/p7/4p3/P1Q1P3/2P4b/5PPP/R1B2KNR w kq - 1 2",
+        "8/p7/1p6/p7/kq6/3Q4/K7/8 b - - 1 1",
+        // Quiet knight mates: Nd6, Nf5, Nf8.
+        "rnbqkb1r/pp1pnppp/4p3/1Np5/2P1P3/8/PP1P1PPP/R1BQKB1R b KQkq - 3 4",
+        "5N1n/3P1p1p/5P1k/1Pp1P2p/4KP1P/2p1N3/p4b2/8 b - - 1 1",
+        "2r3bq/3N1prk/5Pp1/6P1/3P3B/RP2PKP1/8/8 b - - 1 1",
+        // A quiet pawn mate: a4.
+        "8/2p1N1p1/3p1p1p/pk4BP/1p2B3/8/PK3q2/8 w - - 0 2",
+        // A quiet bishop mate, and a king that uncovers its bishop.
+        "rb6/k1B1n3/P5Q1/1K3p2/3p4/8/6p1/8 b - - 0 1",
+        "8/8/5p2/6Q1/3B4/p1K5/p2pp2p/k7 b - - 1 1",
+        // A mate by under-promotion: f1=N.
+        "8/8/8/8/2R4R/4K1k1/1Pb2p2/6n1 w - - 0 2",
+        // Mating checks the exchange counts as lost: Nf7 with a discovered
+        // check from the bishop, and Rc8, which pins the pawn that could take.
+        "b4r1k/pq2rp2/1p1bpn1p/3PN2Q/2P2P2/P2B3K/1B5N/3R2R1 b - - 0 1",
+        "1K6/RP3pk1/2r1p3/3bP1P1/8/8/P7/8 w - - 1 2",
+        // Every move allows a mate in one.
+        "2rr3k/pp3pp1/1nnqbNQp/3pN3/2pP4/2P5/PPB4P/R4RK1 b - - 1 1",
+        "r1bq1r1k/1pp1Np1p/p2p2pQ/7R/n7/8/PPPP1PPP/R1B3K1 b - - 1 1",
+    };
+    UciProcess engine(GetParam());
+    for (const char *fen : positions) {
+        int legal = 0;
+        const std::set<std::string> allowing = moves_allowing_mate_in_one(fen, &legal);
+        ASSERT_FALSE(allowing.empty()) << fen;
+        const bool unavoidable = int(allowing.size()) == legal;
+
+        for (int depth = 2; depth <= 8; ++depth) {
+            SCOPED_TRACE(std::string(fen) + ", depth " + std::to_string(depth));
+            engine.send("ucinewgame");
+            const Lines out = search(engine, std::string("fen ") + fen, "depth " + std::to_string(depth));
+            const Lines infos = pv_lines(out);
+            ASSERT_FALSE(infos.empty());
+            if (unavoidable)
+                EXPECT_EQ(score(infos.back()), "mate -1");
+            else
+                EXPECT_EQ(allowing.count(field(out.back(), "bestmove")), 0u) << out.back();
         }
     }
 }
