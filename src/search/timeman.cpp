@@ -67,32 +67,47 @@ static void sudden_death_allotment(timeman_t *tm, clock_ms_t time, clock_ms_t in
     tm->maximal_time = std::min(maximal, usable);
 }
 
-// Before a time control: at most twice the move's share of the pool (see
-// ControlExtraMoves), on average its plain share.
-static void control_allotment(timeman_t *tm, clock_ms_t clock, clock_ms_t inc, int movestogo, int overhead)
+// The clock at the start of the mover's period before its control. A go
+// continues the period it remembers when it has no more moves to go, comes at
+// the ply those moves put it at, and finds no more time on the clock than the
+// increments since could have brought; any other go starts a period.
+static clock_ms_t period_clock(control_period_t *period, int movestogo, int ply, clock_ms_t clock,
+                               clock_ms_t inc)
 {
-    const clock_ms_t pool =
-        clock + (movestogo - 1) * inc - (movestogo + ControlOverheads) * clock_ms_t(overhead);
-    if (pool <= 0) {
+    if (period == nullptr) return clock;
+    const int played = period->moves - movestogo;
+    if (played < 0 || ply != period->ply + 2 * played || clock > period->clock + played * inc)
+        *period = {movestogo, ply, clock};
+    return period->clock;
+}
+
+// Before a time control the control is reached with a reserve of
+// ControlReserveOverheads overheads and 1 / ControlReserveDivisor of the
+// period's first clock, whichever is more. The pool is the clock and the
+// increments still to come, less the reserve and an overhead for each move
+// to go; a move thinks on average its share of the pool and at most twice
+// that, never more than the pool, nor more than the clock keeps the reserve
+// after this move. Whatever each move takes of that, the pool never goes
+// below 0, so the control is reached with the reserve.
+static void control_allotment(timeman_t *tm, clock_ms_t clock, clock_ms_t inc, int movestogo, int overhead,
+                              clock_ms_t start_clock)
+{
+    const clock_ms_t reserve =
+        std::max(ControlReserveOverheads * clock_ms_t(overhead), start_clock / ControlReserveDivisor);
+    const clock_ms_t pool = clock + (movestogo - 1) * inc - reserve - movestogo * clock_ms_t(overhead);
+    const clock_ms_t now = clock - overhead - reserve;
+    if (pool <= 0 || now <= 0) {
         tm->average_time = tm->maximal_time = 0;
         return;
     }
-    clock_ms_t maximal = clock_ms_t(2 * double(pool) / (movestogo + ControlExtraMoves));
     clock_ms_t average = pool / movestogo;
+    tm->maximal_time = std::min({2 * average, pool, now});
     if (tm->pondering) average += average / PonderTimeDivisor;
-
-    // The increments to come are no time to think now: this move leaves the
-    // control's overheads on the clock, and like a sudden-death clock on its
-    // increment, half of the rest up to LowClockKeep.
-    const clock_ms_t time = std::max<clock_ms_t>(clock - overhead, 0);
-    const clock_ms_t keep =
-        std::max(ControlOverheads * clock_ms_t(overhead), std::min(time / 2, LowClockKeep));
-    maximal = std::min(maximal, std::max<clock_ms_t>(time - keep, 0));
-    tm->maximal_time = maximal;
-    tm->average_time = std::min(average, maximal);
+    tm->average_time = std::min(average, tm->maximal_time);
 }
 
-void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int overhead, clock_ms_t now)
+void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int overhead, clock_ms_t now,
+                   control_period_t *period, int ply)
 {
     tm->start = now;
     tm->pondering = false;
@@ -113,7 +128,8 @@ void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int over
         if (params->movestogo == 0)
             sudden_death_allotment(tm, std::max<clock_ms_t>(clock - overhead, 0), inc);
         else
-            control_allotment(tm, clock, inc, params->movestogo, overhead);
+            control_allotment(tm, clock, inc, params->movestogo, overhead,
+                              period_clock(period, params->movestogo, ply, clock, inc));
         // Every limit given is one: a move time caps the clock's hard limit,
         // and through it the soft one.
         if (params->has_movetime) tm->maximal_time = std::min(tm->maximal_time, movetime);
@@ -149,11 +165,18 @@ void timeman_rescale(timeman_t *tm, const board_t *board, move_t bestmove, score
         clock_ms_t(std::min<double>(double(tm->average_time) * scale, double(tm->maximal_time)));
 }
 
+// Each side's period before its time control, kept from go to go.
+static control_period_t ControlPeriods[2];
+
 void timeman_init(const board_t *board)
 {
     const clock_ms_t now = SearchParams.received != 0 ? SearchParams.received : chess_clock();
-    timeman_setup(&Timeman, &SearchParams, board->side_to_move, SearchParams.move_overhead, now);
+    const color_t us = board->side_to_move;
+    timeman_setup(&Timeman, &SearchParams, us, SearchParams.move_overhead, now, &ControlPeriods[us],
+                  board->ply);
 }
+
+void timeman_new_game() { ControlPeriods[WHITE] = ControlPeriods[BLACK] = control_period_t{}; }
 
 void timeman_update(const board_t *board, const root_move_t *root_moves)
 {

@@ -33,17 +33,32 @@ struct timeman_t {
 
 extern timeman_t Timeman;
 
+// The period before a time control that one side is playing, as its first go
+// showed it: the moves to go, the game ply and the clock then. moves == 0 is
+// no period known.
+struct control_period_t {
+    int moves;
+    int ply;
+    clock_ms_t clock;
+};
+
 // Kind of best move (0 to 7), which scales the time of the next iteration.
 int classify_bestmove(const board_t *board, move_t move);
 
 // The arithmetic of timeman_init on explicit inputs, so it can be checked alone.
-void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int overhead, clock_ms_t now);
+// `period` is the mover's period before its time control, found again or begun
+// by this go at game ply `ply`; without it the clock now stands for the
+// period's.
+void timeman_setup(timeman_t *tm, const goparams_t *params, color_t us, int overhead, clock_ms_t now,
+                   control_period_t *period = nullptr, int ply = 0);
 
 // Rescales the soft limit after an iteration whose best move is `bestmove`
 // with score `score`; `board` is the root position, used to classify a new move.
 void timeman_rescale(timeman_t *tm, const board_t *board, move_t bestmove, score_t score);
 
 void timeman_init(const board_t *board);
+// A new game: the periods of both sides are forgotten.
+void timeman_new_game();
 // Rescales the soft limit after an iteration from the root moves it sorted.
 void timeman_update(const board_t *board, const root_move_t *root_moves);
 

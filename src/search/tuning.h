@@ -92,16 +92,11 @@ inline constexpr double SuddenDeathMaxPower = 0.4;
 // What a sudden-death clock keeps back beyond the overhead, at most.
 inline constexpr int64_t LowClockKeep = 200;
 
-// Before a time control the pool of the period is the clock with the
-// increments still to come, less an overhead for each move to go and
-// ControlOverheads more. A move thinks at most twice its share of the pool,
-// shared over the moves to go and ControlExtraMoves (b) more. Should every
-// move use all of that, the pool shrinks by 2 / (m + b) a move with m to go,
-// so that pool * (b - 1) * b / ((m + b - 1) * (m + b)) stays the same up to
-// the control, where it is all that is left: the control is reached with two
-// overheads and 2.2% of the period's pool at 40 moves (16.9% at 10, 76% at 1).
-inline constexpr int ControlOverheads = 2;
-inline constexpr double ControlExtraMoves = 7.5;
+// Before a time control the control is reached with at least
+// ControlReserveOverheads overheads and 1 / ControlReserveDivisor (2%) of the
+// clock at the start of the period, whichever is more.
+inline constexpr int ControlReserveOverheads = 2;
+inline constexpr int64_t ControlReserveDivisor = 50;
 // Pondering thinks a quarter longer on average: the opponent's time is ours too.
 inline constexpr int PonderTimeDivisor = 4;
 // A score trend of ScoreTrendLimit (clamped there) doubles or halves the time of the next iteration.

@@ -17,6 +17,7 @@
 #include "engine/pool.h"
 #include "engine/strength.h"
 #include "search/request.h"
+#include "search/timeman.h"
 #include "search/worker.h"
 #include "uci/uci.h"
 
@@ -327,4 +328,5 @@ void uci_ucinewgame(const char *)
     wait_search_end();
     clear_game_tables();
     strength_new_game();
+    timeman_new_game();
 }

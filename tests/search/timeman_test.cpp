@@ -65,8 +65,9 @@ TEST(Timeman, AllotmentFromTheGoLimits)
     const AllotmentCase cases[] = {
         {"sixty seconds each", clock(60000, 60000), WHITE, 100, TM_CLOCK, 1497, 13696, false},
         {"black reads its own clock", clock(1000, 60000, 5000, 0), BLACK, 100, TM_CLOCK, 1497, 13696, false},
-        // The last move before a control: the pool of 60000 - 3 x 100, twice shared over 1 + 7.5 moves.
-        {"one move to go keeps a reserve", clock(60000, 60000, 0, 0, 1), WHITE, 100, TM_CLOCK, 14047, 14047,
+        // The last move before a control, in a period that starts here: the clock less the overhead and
+        // 2% of the clock.
+        {"one move to go keeps a reserve", clock(60000, 60000, 0, 0, 1), WHITE, 100, TM_CLOCK, 58700, 58700,
          false},
         // A clock that lives on its increment keeps half of the rest, at most 200 ms.
         {"increment above the time keeps 200 ms back", clock(1000, 1000, 2000, 0), WHITE, 100, TM_CLOCK, 700,
@@ -85,20 +86,20 @@ TEST(Timeman, AllotmentFromTheGoLimits)
         {"movetime 0 moves at once", movetime(0), WHITE, 0, TM_MOVETIME, 1, 1, false},
         {"ten years on the clock", clock(MaxGoTime, MaxGoTime), WHITE, 100, TM_CLOCK, (MaxGoTime - 100) / 40,
          int64_t(double(MaxGoTime - 100) / std::pow(40.0, 0.4)), false},
-        // Ten moves to go on 2290 ms: a pool of 2290 - 12 x 100, 1090 / 10 on average, 2 x 1090 / 17.5 at
-        // most.
-        {"moves to go share the pool", clock(9670, 2290, 0, 0, 10), BLACK, 100, TM_CLOCK, 109, 124, false},
-        // The increments to come join the pool: 60000 + 39 x 600 - 42 x 100.
-        {"moves to go with an increment", clock(60000, 60000, 600, 600, 40), WHITE, 100, TM_CLOCK, 1980, 3334,
+        // Ten moves to go on 2290 ms: a pool of 2290 - 2 x 100 - 10 x 100, 1090 / 10 on average, twice
+        // that at most.
+        {"moves to go share the pool", clock(9670, 2290, 0, 0, 10), BLACK, 100, TM_CLOCK, 109, 218, false},
+        // The increments to come join the pool: 60000 + 39 x 600 - 1200 - 40 x 100.
+        {"moves to go with an increment", clock(60000, 60000, 600, 600, 40), WHITE, 100, TM_CLOCK, 1955, 3910,
          false},
         // A pool of 36800 ms that is mostly increments to come: the clock itself
-        // keeps the control's two overheads.
+        // keeps the overhead and the reserve.
         {"moves to go on a clock below the increment", clock(1000, 1000, 2000, 2000, 20), WHITE, 100,
          TM_CLOCK, 700, 700, false},
         {"moves to go that only cover the overheads", clock(400, 400, 0, 0, 2), WHITE, 100, TM_CLOCK, 0, 0,
          false},
         {"ponder adds a quarter to the average before a control", pondering(clock(60000, 60000, 0, 0, 40)),
-         WHITE, 100, TM_CLOCK, 1743, 2349, true},
+         WHITE, 100, TM_CLOCK, 1712, 2740, true},
         {"ponder with movetime is not pondering", pondering(movetime(1000)), WHITE, 0, TM_MOVETIME, 1000,
          1000, false},
     };
@@ -129,42 +130,124 @@ TEST(Timeman, EveryControlIsReachedWithItsReserve)
     for (int64_t period : {100, 150, 300, 700, 1000, 2290, 4300, 10000, 60000, 180000, 600000})
         for (int64_t inc : {int64_t(0), period / 100, int64_t(1000)})
             for (int overhead : {0, 10, 100, 1000})
-                for (int mtg = 1; mtg <= 40; ++mtg) {
-                    SCOPED_TRACE(testing::Message() << period << " ms for " << mtg << " moves, inc " << inc
-                                                    << ", overhead " << overhead);
-                    const int64_t wanted = std::max<int64_t>(2 * overhead, period / 50);
-                    // Moving at once: the clock after each move, before its increment.
-                    bool possible = true;
-                    for (int k = 1; k <= mtg; ++k)
-                        possible &= period - k * overhead + (k - 1) * inc >= (k == mtg ? wanted : 0);
+                for (int mtg = 1; mtg <= 40; ++mtg)
+                    for (bool longest : {true, false}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << period << " ms for " << mtg << " moves, inc " << inc << ", overhead "
+                                     << overhead << (longest ? "" : ", average"));
+                        const int64_t wanted = std::max<int64_t>(2 * overhead, period / 50);
+                        // Moving at once: the clock after each move, before its increment.
+                        bool possible = true;
+                        for (int k = 1; k <= mtg; ++k)
+                            possible &= period - k * overhead + (k - 1) * inc >= (k == mtg ? wanted : 0);
 
-                    int64_t clock_ms = period;
-                    for (int left = mtg; left >= 1; --left) {
-                        timeman_t tm{};
-                        const goparams_t p = clock(clock_ms, clock_ms, inc, inc, left);
-                        timeman_setup(&tm, &p, WHITE, overhead, 0);
-                        ASSERT_GE(tm.maximal_time, 0);
-                        EXPECT_LE(tm.average_time, tm.maximal_time);
-                        EXPECT_LE(double(tm.maximal_time), 2 * (double(clock_ms) / left + double(inc)));
-                        if (!possible) {
-                            EXPECT_EQ(tm.maximal_time, 0) << left << " to go";
+                        control_period_t memory{};
+                        int64_t clock_ms = period, spent = 0;
+                        for (int left = mtg; left >= 1; --left) {
+                            timeman_t tm{};
+                            const goparams_t p = clock(clock_ms, clock_ms, inc, inc, left);
+                            timeman_setup(&tm, &p, WHITE, overhead, 0, &memory, 30 + 2 * (mtg - left));
+                            ASSERT_EQ(memory.clock, period) << left << " to go";
+                            ASSERT_GE(tm.maximal_time, 0);
+                            EXPECT_LE(tm.average_time, tm.maximal_time);
+                            EXPECT_LE(double(tm.maximal_time), 2 * (double(clock_ms) / left + double(inc)));
+                            if (!possible) {
+                                EXPECT_EQ(tm.maximal_time, 0) << left << " to go";
+                            }
+                            // A second beyond the reserve and the overheads to come always buys a minimal
+                            // search.
+                            if (clock_ms + (left - 1) * inc - wanted - left * overhead >= 1000 &&
+                                clock_ms - overhead - wanted >= 1000) {
+                                EXPECT_GE(tm.maximal_time, 20) << left << " to go";
+                            }
+                            const int64_t think = longest ? tm.maximal_time : tm.average_time;
+                            spent += think;
+                            clock_ms -= think + overhead;
+                            // Past the flag: lost, as any move would have been.
+                            if (clock_ms < 0) {
+                                ASSERT_FALSE(possible) << left << " to go";
+                                break;
+                            }
+                            if (left > 1) clock_ms += inc;
                         }
-                        // A second beyond the overheads to come always buys a minimal search.
-                        if (clock_ms - (left + ControlOverheads) * overhead >= 1000) {
-                            EXPECT_GE(tm.maximal_time, 20) << left << " to go";
+                        if (possible) {
+                            EXPECT_GE(clock_ms, wanted);
+                            // Thinking its average, a period uses its time up to the reserve and a little.
+                            if (!longest && inc == 0 && period - mtg * overhead - wanted >= 40 * mtg) {
+                                EXPECT_GE(spent, (period - mtg * overhead - wanted) * 9 / 10);
+                            }
                         }
-                        clock_ms -= tm.maximal_time + overhead;
-                        // Past the flag: lost, as any move would have been.
-                        if (clock_ms < 0) {
-                            ASSERT_FALSE(possible) << left << " to go";
-                            break;
-                        }
-                        if (left > 1) clock_ms += inc;
                     }
-                    if (possible) {
-                        EXPECT_GE(clock_ms, wanted);
-                    }
-                }
+}
+
+// A go continues the period it remembers only as a later move of it: fewer
+// or as many moves to go at the plies they put it at, and no more time than
+// the increments since brought.
+TEST(Timeman, TheReserveComesFromThePeriodsFirstClock)
+{
+    const struct {
+        const char *name;
+        int movestogo, ply;
+        int64_t clock, inc;
+        bool continues;
+    } cases[] = {
+        {"a later move of the period", 30, 40, 40000, 0, true},
+        {"the same move again", 40, 20, 60000, 0, true},
+        {"increments since the start", 39, 22, 60500, 500, true},
+        {"more moves to go", 41, 18, 40000, 0, false},
+        {"the next control", 40, 100, 40000, 0, false},
+        {"a ply that the moves do not reach", 30, 41, 40000, 0, false},
+        {"a ply before the start", 39, 18, 40000, 0, false},
+        {"more time than the increments bring", 39, 22, 60501, 500, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        control_period_t memory{40, 20, 60000};
+        timeman_t tm{};
+        const goparams_t p = clock(c.clock, c.clock, c.inc, c.inc, c.movestogo);
+        timeman_setup(&tm, &p, WHITE, 10, 0, &memory, c.ply);
+        if (c.continues) {
+            EXPECT_EQ(memory.clock, 60000);
+            EXPECT_EQ(memory.moves, 40);
+        } else {
+            EXPECT_EQ(memory.clock, c.clock);
+            EXPECT_EQ(memory.moves, c.movestogo);
+            EXPECT_EQ(memory.ply, c.ply);
+        }
+        // The reserve is 2% of the period's first clock, so a move of the
+        // period leaves at least that.
+        const int64_t reserve = memory.clock / 50;
+        EXPECT_LE(tm.maximal_time, c.clock - 10 - reserve);
+    }
+}
+
+// The engine's own go: each side keeps its period from the plies of the game,
+// and a new game forgets them.
+TEST(Timeman, TheEngineKeepsEachSidesPeriodUntilANewGame)
+{
+    const goparams_t saved = SearchParams;
+    timeman_new_game();
+    auto go = [](const char *fen, int64_t wtime, int64_t btime, int movestogo) {
+        TestPosition pos(fen);
+        SearchParams = clock(wtime, btime, 0, 0, movestogo);
+        SearchParams.move_overhead = 10;
+        SearchParams.received = 1;
+        timeman_init(&pos.board);
+        return Timeman.maximal_time;
+    };
+    const char *white40 = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    const char *black40 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
+    const char *white1 = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 40";
+    go(white40, 60000, 100000, 40);
+    go(black40, 60000, 100000, 40);
+    // The last move of the periods keeps 2% of 60 s and of 100 s.
+    EXPECT_EQ(go(white1, 3000, 3000, 1), 3000 - 10 - 1200);
+    const char *black1 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 40";
+    EXPECT_EQ(go(black1, 3000, 3000, 1), 3000 - 10 - 2000);
+    // A new game: the same go starts a period of its own.
+    timeman_new_game();
+    EXPECT_EQ(go(white1, 3000, 3000, 1), 3000 - 10 - 60);
+    SearchParams = saved;
 }
 
 // A move time and a clock together: the tighter of the two is the limit, also
@@ -180,7 +263,8 @@ TEST(Timeman, MovetimeAndClockTheTighterWins)
         {"movetime below the last move's limit", clock(60000, 60000, 0, 0, 1), 1000, 900},
         {"movetime below the overhead", clock(60000, 60000, 0, 0, 20), 50, 1},
         {"clock below the movetime", clock(3000, 3000), 1000, 663},
-        {"movestogo below the movetime", clock(3000, 3000, 0, 0, 1), 1000, 635},
+        {"movestogo below the movetime", clock(3000, 3000, 0, 0, 1), 1000, 900},
+        {"movestogo below the movetime", clock(1000, 1000, 0, 0, 1), 1000, 700},
         {"empty clock below the movetime", clock(0, 0), 1000, 0},
     };
     TestPosition pos("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");

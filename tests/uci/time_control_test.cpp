@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The time a go takes end to end, where its limits say how long: a movetime
-// beside a clock, and the last moves before a time control.
+// beside a clock, and the last move before a time control.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -54,17 +54,19 @@ TEST_P(TimeControlTest, ClockBesideAMovetimeIsALimit)
     EXPECT_LT(ms, 1500);
 }
 
-// One or two moves to go on 2400 ms think at most about 490 and 420 ms: the
-// rest is the control's reserve.
+// The reserve before a control is 2% of the clock at the period's first go:
+// a period begun on 100 s keeps 2 s, so its last move on 2.4 s thinks at most
+// 400 ms (one that began there would think up to 2.35 s).
 TEST_P(TimeControlTest, LastMovesBeforeAControlKeepAReserve)
 {
     UciProcess engine(GetParam());
-    for (const char *go : {"wtime 60000 btime 2400 movestogo 1", "wtime 60000 btime 2400 movestogo 2"}) {
-        SCOPED_TRACE(go);
-        const long long ms = think_ms(engine, "startpos moves e2e4", go);
-        EXPECT_GE(ms, 0);
-        EXPECT_LT(ms, 1200);
-    }
+    engine.send("setoption name Move Overhead value 0");
+    const std::string first = "startpos moves e2e4";
+    const std::string last = "fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 40";
+    EXPECT_GE(think_ms(engine, first, "wtime 100000 btime 100000 movestogo 40 movetime 50"), 0);
+    const long long ms = think_ms(engine, last, "wtime 60000 btime 2400 movestogo 1");
+    EXPECT_GE(ms, 0);
+    EXPECT_LT(ms, 1300);
 }
 
 } // namespace
