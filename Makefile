@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Thin wrapper over CMake: make run, make test, make bench, make clean; make windows,
-# make arm64 and make dist for the other platforms; make EXE=path for one program.
+# make arm64, make wasm and make dist for the other platforms; make EXE=path for
+# one program.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The builds made here, the test command's among them, treat warnings as errors.
@@ -9,6 +10,7 @@ POPCNT := $(shell grep -q -w popcnt /proc/cpuinfo 2>/dev/null && echo popcnt || 
 
 .PHONY: all engine release debug asan tsan pgo run test test-deep bench microbench clean
 .PHONY: windows arm64 test-windows test-arm64 test-cross dist exe
+.PHONY: wasm test-wasm
 
 # make EXE=path builds one program into path, as engine-testing frameworks ask.
 ifdef EXE
@@ -74,6 +76,7 @@ test: release asan tsan
 	  echo "SKIPPED: the comparison of the table prober with fathom: no fathom (Debian: fathom)"
 	@tests/cross/run windows
 	@tests/cross/run arm64
+	@tests/cross/run wasm
 
 test-deep: release
 	$(NEED_GTEST)
@@ -117,6 +120,7 @@ test-arm64: release
 test-cross: release
 	@tests/cross/run windows
 	@tests/cross/run arm64
+	@tests/cross/run wasm
 
 # One archive per platform in build/dist (the programs, README.md, LICENSE and
 # the bench signature) and SHA256SUMS over them.
@@ -134,6 +138,23 @@ dist: engine windows arm64
 	pack zelvo-windows-x86-64 zip build/windows/zelvo-generic.exe build/windows/zelvo-popcnt.exe; \
 	pack zelvo-linux-arm64 tar.gz build/arm64/zelvo-generic
 	cd $(DIST) && sha256sum *.tar.gz *.zip > SHA256SUMS && cat SHA256SUMS
+
+# ---------------------------------------------------------------- WebAssembly
+# The WebAssembly program in build/wasm (an npm package folder), built by
+# Emscripten through its CMake toolchain. Debian's Emscripten runs its
+# JavaScript tools with the acorn of /usr/share/nodejs, where a Node from
+# elsewhere does not look by itself.
+EMCMAKE ?= emcmake
+WASM_ENV := NODE_PATH=$(if $(NODE_PATH),$(NODE_PATH):)/usr/share/nodejs
+
+wasm:
+	@command -v $(EMCMAKE) >/dev/null || { echo "make wasm needs Emscripten (Debian: emscripten)" >&2; exit 1; }
+	$(WASM_ENV) $(EMCMAKE) cmake -S . -B build/emscripten -DCMAKE_BUILD_TYPE=Release -DZELVO_WERROR=$(WERROR) -DZELVO_WASM_OUTPUT=$(CURDIR)/build/wasm $(CMAKE_FLAGS) >/dev/null
+	$(WASM_ENV) cmake --build build/emscripten -j $(JOBS)
+
+# Under Node; says SKIPPED, and why, where it cannot run.
+test-wasm: release
+	@tests/cross/run wasm
 
 # ---------------------------------------------------------------- make EXE=path
 # The popcnt program (VARIANT=generic for the other) built with $(CXX) and

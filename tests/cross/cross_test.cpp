@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The programs built for another platform (Windows x86-64, Linux ARM64), run
-// through the emulator that runs them here (Wine, qemu-user) and held against
-// the reference data and the native program: the uci answer, the board report
-// with keys and evaluations, perft, the bench signature, search and stop, and
-// the end of input. make test-windows and make test-arm64 run it:
+// The programs built for another platform (Windows x86-64, Linux ARM64,
+// WebAssembly), run through the emulator or host that runs them here (Wine,
+// qemu-user, Node) and held against the reference data and the native program:
+// the uci answer, the board report with keys and evaluations, perft, the bench
+// signature, search and stop, and the end of input. make test-windows, make
+// test-arm64 and make test-wasm run it:
 //
 //   test_cross [gtest flags] --launcher=EMULATOR --reference=NATIVE_PROGRAM PROGRAM...
 #include <gtest/gtest.h>
