@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Thin wrapper over CMake: make run, make test, make bench, make clean; make windows,
-# make arm64, make wasm and make dist for the other platforms; make EXE=path for
-# one program.
+# make arm64, make wasm and make dist for the other platforms; make web for the
+# browser page; make EXE=path for one program.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The builds made here, the test command's among them, treat warnings as errors.
@@ -10,7 +10,7 @@ POPCNT := $(shell grep -q -w popcnt /proc/cpuinfo 2>/dev/null && echo popcnt || 
 
 .PHONY: all engine release debug asan tsan pgo run test test-deep bench microbench clean
 .PHONY: windows arm64 test-windows test-arm64 test-cross dist exe
-.PHONY: wasm test-wasm
+.PHONY: wasm web-build web test-wasm test-web
 
 # make EXE=path builds one program into path, as engine-testing frameworks ask.
 ifdef EXE
@@ -77,6 +77,7 @@ test: release asan tsan
 	@tests/cross/run windows
 	@tests/cross/run arm64
 	@tests/cross/run wasm
+	@tests/web/run
 
 test-deep: release
 	$(NEED_GTEST)
@@ -152,9 +153,27 @@ wasm:
 	$(WASM_ENV) $(EMCMAKE) cmake -S . -B build/emscripten -DCMAKE_BUILD_TYPE=Release -DZELVO_WERROR=$(WERROR) -DZELVO_WASM_OUTPUT=$(CURDIR)/build/wasm $(CMAKE_FLAGS) >/dev/null
 	$(WASM_ENV) cmake --build build/emscripten -j $(JOBS)
 
-# Under Node; says SKIPPED, and why, where it cannot run.
+# The page of web/ with the program, in build/web: static files with relative
+# paths for any web host. Its npm packages are installed from web/package-lock.json.
+web/node_modules/.package-lock.json: web/package.json web/package-lock.json
+	@command -v npm >/dev/null || { echo "make web needs npm (Debian: npm)" >&2; exit 1; }
+	cd web && npm ci --no-audit --no-fund
+
+web-build: wasm web/node_modules/.package-lock.json
+	node web/build.mjs build/wasm build/web
+
+# Serves build/web on a loopback address, with the headers that give the page
+# threads (cross-origin isolation); PORT=N chooses another port.
+web: web-build
+	node web/serve.mjs build/web
+
+# Under Node, and the page in headless Chromium; each says SKIPPED, and why,
+# where it cannot run.
 test-wasm: release
 	@tests/cross/run wasm
+
+test-web:
+	@tests/web/run
 
 # ---------------------------------------------------------------- make EXE=path
 # The popcnt program (VARIANT=generic for the other) built with $(CXX) and
