@@ -2,7 +2,8 @@
 # The WebAssembly program, built with Emscripten's toolchain (emcmake cmake):
 # zelvo.js (the loader, which is also the Web Worker's script and the Node
 # program), zelvo.wasm and zelvo.worker.js (the search threads' workers), with
-# threads on SharedArrayBuffer, and package.json, in ZELVO_WASM_OUTPUT.
+# threads on SharedArrayBuffer; zelvo-single.js and zelvo-single.wasm without
+# threads; and package.json, in ZELVO_WASM_OUTPUT.
 set(ZELVO_WASM_OUTPUT "${CMAKE_BINARY_DIR}/package" CACHE PATH "Where the WebAssembly program and its package.json go")
 
 # WebAssembly has a bit-count instruction (i64.popcnt), but the generic count
@@ -49,6 +50,15 @@ zelvo_add_wasm(zelvo)
 target_compile_options(zelvo PRIVATE -pthread)
 target_link_options(zelvo PRIVATE -pthread -sPROXY_TO_PTHREAD=1 -sPTHREAD_POOL_SIZE=4
   -sPTHREAD_POOL_SIZE_STRICT=0 -Wno-pthreads-mem-growth)
+
+# zelvo-single: for pages without SharedArrayBuffer. One thread reads the input
+# and runs every search; the search hands the thread back to the host every few
+# milliseconds (Asyncify), so that stop, ponderhit and isready come in. Its
+# stack is unwound and wound up again each time, into a buffer that holds the
+# deepest search.
+zelvo_add_wasm(zelvo-single)
+target_compile_definitions(zelvo-single PRIVATE ZELVO_SINGLE_THREAD)
+target_link_options(zelvo-single PRIVATE -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=1048576)
 
 configure_file(${CMAKE_SOURCE_DIR}/wasm/package.json.in ${ZELVO_WASM_OUTPUT}/package.json @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/wasm/README.md ${ZELVO_WASM_OUTPUT}/README.md COPYONLY)

@@ -17,6 +17,18 @@
     const early = [];
     let endedEarly = false;
 
+    // The program without threads waits for input by handing its thread back;
+    // it is woken when the input comes.
+    let waiting = null;
+    Module['zelvoWait'] = (resolve) => {
+        waiting = resolve;
+    };
+    function wake() {
+        const resolve = waiting;
+        waiting = null;
+        if (resolve) resolve();
+    }
+
     function give(bytes) {
         if (bytes.length === 0) return;
         if (!started) {
@@ -27,12 +39,34 @@
         if (memory !== 0) new Uint8Array(wasmMemory.buffer, memory, bytes.length).set(bytes);
         Module['_zelvo_input'](memory, bytes.length);
         if (memory !== 0) Module['_free'](memory);
+        wake();
     }
 
     function end() {
         if (!started) endedEarly = true;
-        else Module['_zelvo_input_end']();
+        else {
+            Module['_zelvo_input_end']();
+            wake();
+        }
     }
+
+    // A turn of the host's event loop for the program without threads: after
+    // the events already waiting (the lines sent to it), with no timer's delay
+    // unless one is asked for.
+    let turn = null;
+    if (typeof MessageChannel === 'function' && !isNode) {
+        const channel = new MessageChannel();
+        const queue = [];
+        channel.port1.onmessage = () => queue.shift()();
+        turn = (resolve) => {
+            queue.push(resolve);
+            channel.port2.postMessage(null);
+        };
+    } else turn = (resolve) => setImmediate(resolve);
+    Module['zelvoYield'] = (resolve, milliseconds) => {
+        if (milliseconds > 0) setTimeout(resolve, milliseconds);
+        else turn(resolve);
+    };
 
     const runtimeInitialized = Module['onRuntimeInitialized'];
     Module['onRuntimeInitialized'] = function () {
@@ -75,7 +109,8 @@
         self.onmessage = (event) => {
             if (typeof event.data === 'string') give(encoder.encode(event.data + '\n'));
         };
-        // quit: the program has ended, and its worker with it.
+        // quit: the program has ended, and its worker with it. (The program
+        // without threads also passes here whenever it waits for input.)
         Module['quit'] = (status, toThrow) => {
             if (keepRuntimeAlive()) throw toThrow;
             close();

@@ -59,3 +59,24 @@ void platform_write_flush(FILE *stream, std::string_view text);
 
 // Lowers the calling thread's priority a little below the rest of the process.
 void platform_lower_thread_priority(void);
+
+// ---------------------------------------------------------------- a program without threads
+// The WebAssembly program for pages without SharedArrayBuffer (built with
+// ZELVO_SINGLE_THREAD) has one thread, which reads the input and runs every
+// search; its host can hand over input only when that thread lets it run.
+#ifdef ZELVO_SINGLE_THREAD
+// Called at every time check of a search: every few milliseconds it lets the
+// host run for a moment, then gives the input that came to the listener.
+void platform_let_host_run(void);
+// Waits about a millisecond, the host running meanwhile; the input that came
+// goes to the listener.
+void platform_pause(void);
+// The function that takes the input that comes during a search.
+void platform_set_input_listener(void (*listener)(void));
+// Whether a whole line or the end of input is waiting, so that
+// platform_read_line returns without waiting.
+bool platform_input_waiting(void);
+#else
+// With threads the host runs beside the engine.
+inline void platform_let_host_run(void) {}
+#endif

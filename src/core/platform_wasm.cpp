@@ -31,8 +31,25 @@ void platform_large_free(void *memory, uint64_t) { platform_zeroed_free(memory);
 // ---------------------------------------------------------------- standard input
 // The host runs on the program's main JavaScript thread, which must never wait:
 // it appends what it reads, and the engine's reader thread takes whole lines.
+// Without threads the reader is on that same thread, and waits by giving the
+// thread back to the host until it hands over more (Asyncify unwinds the stack
+// and winds it up again).
 
 namespace {
+
+#ifdef ZELVO_SINGLE_THREAD
+// The host's side is in wasm/pre.js: Module.zelvoWait resolves when the next
+// input comes, Module.zelvoYield after the host's waiting events, or after a
+// timer of that many milliseconds.
+// clang-format off
+EM_ASYNC_JS(void, host_input, (), {
+    await new Promise((resolve) => Module['zelvoWait'](resolve));
+});
+EM_ASYNC_JS(void, host_turn, (int milliseconds), {
+    await new Promise((resolve) => Module['zelvoYield'](resolve, milliseconds));
+});
+// clang-format on
+#endif
 
 pthread_mutex_t InputMutex = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t InputCond = PTHREAD_COND_INITIALIZER;
@@ -90,7 +107,11 @@ ssize_t platform_read_line(char **line, size_t *capacity, FILE *)
     for (;;) {
         newline = PendingSize > 0 ? static_cast<const char *>(memchr(Pending, '\n', PendingSize)) : nullptr;
         if (newline != nullptr || InputEnded || InputLost) break;
+#ifdef ZELVO_SINGLE_THREAD
+        host_input();
+#else
         pthread_cond_wait(&InputCond, &InputMutex);
+#endif
     }
 
     ssize_t length = -1;
@@ -111,5 +132,40 @@ ssize_t platform_read_line(char **line, size_t *capacity, FILE *)
     pthread_mutex_unlock(&InputMutex);
     return length;
 }
+
+#ifdef ZELVO_SINGLE_THREAD
+// ---------------------------------------------------------------- the host's turns
+// A turn of the host every few milliseconds of a search keeps stop and isready
+// prompt; each costs the unwinding and winding up of the search's stack and
+// one turn of the host's event loop.
+namespace {
+
+constexpr double HostTurnInterval = 10;
+double LastHostTurn = 0;
+void (*InputListener)(void) = nullptr;
+
+void host_turn_then_listen(int milliseconds)
+{
+    host_turn(milliseconds);
+    LastHostTurn = emscripten_get_now();
+    if (InputListener != nullptr && platform_input_waiting()) InputListener();
+}
+
+} // namespace
+
+void platform_let_host_run(void)
+{
+    if (emscripten_get_now() - LastHostTurn >= HostTurnInterval) host_turn_then_listen(0);
+}
+
+void platform_pause(void) { host_turn_then_listen(1); }
+
+void platform_set_input_listener(void (*listener)(void)) { InputListener = listener; }
+
+bool platform_input_waiting(void)
+{
+    return InputEnded || InputLost || (PendingSize > 0 && memchr(Pending, '\n', PendingSize) != nullptr);
+}
+#endif
 
 #endif

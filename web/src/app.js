@@ -684,7 +684,7 @@ function fillThreads() {
     select.disabled = !engine.threads;
     $('engine-name').textContent = engine.threads
         ? 'The engine runs with threads.'
-        : 'This page is not cross-origin isolated: the engine needs SharedArrayBuffer, which it does not have.';
+        : 'This page is not cross-origin isolated, so the engine runs with one thread.';
 }
 
 function wire() {

@@ -5,7 +5,8 @@
 // answer is dropped.
 import { parseBestmove, parseInfo } from './uci.js';
 
-// The program needs SharedArrayBuffer, which only a cross-origin isolated page has.
+// The program with threads needs SharedArrayBuffer, which only a cross-origin
+// isolated page has; elsewhere the program without threads plays alone.
 export function threadsAvailable() {
     return typeof SharedArrayBuffer === 'function' && globalThis.crossOriginIsolated === true;
 }
@@ -13,7 +14,7 @@ export function threadsAvailable() {
 export class Engine {
     constructor(folder = 'engine/') {
         this.threads = threadsAvailable();
-        this.worker = new Worker(folder + 'zelvo.js');
+        this.worker = new Worker(folder + (this.threads ? 'zelvo.js' : 'zelvo-single.js'));
         this.worker.onmessage = (event) => this.receive(String(event.data));
         this.worker.onerror = (event) => this.fail(event.message || 'the engine could not start');
         this.searches = [];

@@ -418,3 +418,55 @@ describe('the page with threads (cross-origin isolated)', () => {
     });
 });
 
+describe('the page without cross-origin isolation (no SharedArrayBuffer)', () => {
+    let url;
+    before(async () => {
+        url = await startServer(false);
+    });
+
+    test('loads without a console error and plays with the program without threads', async () => {
+        const { page, errors, context } = await openPage(url);
+        assert.equal(await page.evaluate(() => typeof SharedArrayBuffer === 'function' && crossOriginIsolated), false);
+        assert.match(await page.textContent('#engine-name'), /one thread/);
+        assert.equal(await page.isDisabled('#threads'), true);
+        await startGame(page, { side: 'w', time: '60+0' });
+        await drag(page, 'd2', 'd4');
+        await waitForPlies(page, 2, 10000);
+        assert.equal((await replay(page)).history().length, 2);
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+
+    test('Threads above 1 keeps one thread and says so; go infinite runs until stop; quit ends the worker', async () => {
+        const { page, errors, context } = await openPage(url);
+        const { answer, closed } = await talkToWorker(
+            page,
+            'zelvo-single.js',
+            ['setoption name Threads value 4', 'go depth 6'],
+            'bestmove',
+        );
+        assert.deepEqual(answer.slice(0, 2), [
+            'info string only 1 of 4 threads could be started',
+            'info string set Threads to 1',
+        ]);
+        assert.ok(answer.some((line) => line.startsWith('bestmove')), answer.join(' | '));
+        assert.equal(closed, true);
+
+        // The page's own analysis: go infinite, stopped and started again at every move.
+        await page.click('#mode-analyse');
+        await page.waitForFunction(() => document.querySelectorAll('#lines li').length === 3, null, { timeout: 30000 });
+        const before = await page.textContent('#lines li .depth');
+        await page.waitForFunction((depth) => document.querySelector('#lines li .depth')?.textContent !== depth, before, {
+            timeout: 30000,
+        });
+        await page.fill('#move-input', 'c4');
+        await page.press('#move-input', 'Enter');
+        await page.waitForFunction(() => /^1… /.test(document.querySelector('#lines li .pv')?.textContent || ''), null, {
+            timeout: 30000,
+        });
+        const sent = await page.evaluate(() => window.sentToEngine);
+        assert.ok(sent.includes('go infinite') && sent.includes('stop'), sent.join(' | '));
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+});
