@@ -26,7 +26,7 @@ endif()
 # whose refusals give null (the table then halves); the main thread's 8 MiB
 # stack as on Linux; and the functions the glue calls.
 set(ZELVO_WASM_LINK
-  --pre-js ${CMAKE_SOURCE_DIR}/wasm/pre.js
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/wasm/pre.js"
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sABORTING_MALLOC=0
   -sTOTAL_STACK=8MB
   -sEXIT_RUNTIME=1
@@ -49,7 +49,8 @@ endfunction()
 zelvo_add_wasm(zelvo)
 target_compile_options(zelvo PRIVATE -pthread)
 target_link_options(zelvo PRIVATE -pthread -sPROXY_TO_PTHREAD=1 -sPTHREAD_POOL_SIZE=4
-  -sPTHREAD_POOL_SIZE_STRICT=0 -Wno-pthreads-mem-growth)
+  -sPTHREAD_POOL_SIZE_STRICT=0 -Wno-pthreads-mem-growth "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/wasm/threads.js")
+set_property(TARGET zelvo APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/wasm/threads.js)
 
 # zelvo-single: for pages without SharedArrayBuffer. One thread reads the input
 # and runs every search; the search hands the thread back to the host every few

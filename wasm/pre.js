@@ -110,9 +110,10 @@
             if (typeof event.data === 'string') give(encoder.encode(event.data + '\n'));
         };
         // quit: the program has ended, and its worker with it. (The program
-        // without threads also passes here whenever it waits for input.)
+        // without threads also passes here whenever it waits for input; the
+        // one with threads keeps its runtime to the end, see threads.js.)
         Module['quit'] = (status, toThrow) => {
-            if (keepRuntimeAlive()) throw toThrow;
+            if (keepRuntimeAlive() && !Module['noExitRuntime']) throw toThrow;
             close();
         };
     }
