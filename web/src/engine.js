@@ -21,8 +21,6 @@ export class Engine {
         this.readyWaiters = [];
         this.uciWaiters = [];
         this.lineListeners = new Set();
-        this.name = 'Zelvo';
-        this.options = new Map();
     }
 
     send(line) {
@@ -53,11 +51,6 @@ export class Engine {
             if (waiter) waiter();
         } else if (line === 'uciok') {
             this.uciWaiters.splice(0).forEach((waiter) => waiter());
-        } else if (line.startsWith('id name ')) {
-            this.name = line.slice(8);
-        } else if (line.startsWith('option name ')) {
-            const match = /^option name (.+?) type (\w+)(?: default (\S*))?(?: min (-?\d+) max (-?\d+))?/.exec(line);
-            if (match) this.options.set(match[1], { type: match[2], min: Number(match[4]), max: Number(match[5]) });
         }
     }
 
@@ -94,14 +87,5 @@ export class Engine {
         if (this.searches.length === 0) return;
         for (const search of this.searches) search.dropped = true;
         this.send('stop');
-    }
-
-    get searching() {
-        return this.searches.length > 0;
-    }
-
-    quit() {
-        this.stopAll();
-        this.send('quit');
     }
 }

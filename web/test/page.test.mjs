@@ -256,17 +256,14 @@ describe('the page with threads (cross-origin isolated)', () => {
         await startGame(page, { side: 'w', time: '15+0' });
         // Random legal moves, played by clicks, until the game ends.
         for (let moves = 0; moves < 400; ++moves) {
+            // The player's turn, or the end of the game.
+            await page.waitForFunction(
+                () => !document.querySelector('#result').hidden || document.body.dataset.input === 'on',
+                null,
+                { timeout: 20000 },
+            );
             if (await page.isVisible('#result')) break;
-            const position = new Chess(await fen(page));
-            if (position.turn() !== 'w') {
-                await page.waitForFunction(
-                    () => document.body.dataset.turn === 'w' || !document.querySelector('#result').hidden,
-                    null,
-                    { timeout: 20000 },
-                );
-                continue;
-            }
-            const legal = position.moves({ verbose: true });
+            const legal = new Chess(await fen(page)).moves({ verbose: true });
             const count = await plies(page);
             await clickMove(page, legal[Math.floor(Math.random() * legal.length)]);
             await page.waitForFunction((n) => document.querySelectorAll('#moves .san').length > n, count, {
