@@ -124,20 +124,22 @@ test-cross: release
 	@tests/cross/run wasm
 
 # One archive per platform in build/dist (the programs, README.md, LICENSE and
-# the bench signature) and SHA256SUMS over them.
+# the bench signature) and SHA256SUMS over them; the WebAssembly one holds the
+# npm package folder (wasm/) and the page (web/).
 DIST := build/dist
-dist: engine windows arm64
+dist: engine windows arm64 web-build
 	rm -rf $(DIST)
 	@set -e; pack() { \
 	  name=$$1; format=$$2; shift 2; \
-	  mkdir -p $(DIST)/$$name; cp "$$@" README.md LICENSE tests/data/bench.txt $(DIST)/$$name/; \
+	  mkdir -p $(DIST)/$$name; cp -r "$$@" README.md LICENSE tests/data/bench.txt $(DIST)/$$name/; \
 	  if [ $$format = zip ]; then (cd $(DIST) && cmake -E tar cf $$name.zip --format=zip $$name); \
 	  else (cd $(DIST) && tar -czf $$name.tar.gz --owner=0 --group=0 $$name); fi; \
 	  rm -r $(DIST)/$$name; echo "$(DIST)/$$name.$$format"; \
 	}; \
 	pack zelvo-linux-x86-64 tar.gz build/release/zelvo-generic build/release/zelvo-popcnt; \
 	pack zelvo-windows-x86-64 zip build/windows/zelvo-generic.exe build/windows/zelvo-popcnt.exe; \
-	pack zelvo-linux-arm64 tar.gz build/arm64/zelvo-generic
+	pack zelvo-linux-arm64 tar.gz build/arm64/zelvo-generic; \
+	pack zelvo-webassembly tar.gz build/wasm build/web
 	cd $(DIST) && sha256sum *.tar.gz *.zip > SHA256SUMS && cat SHA256SUMS
 
 # ---------------------------------------------------------------- WebAssembly
