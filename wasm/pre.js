@@ -82,6 +82,8 @@
         Module['wasmBinary'] = fs.readFileSync(__filename.replace(/\.js$/, '.wasm'));
 
         // Whole lines, written synchronously; a full pipe that does not block is waited for.
+        // A reader that has gone (| head) ends the program quietly, as the
+        // native one ends, instead of with a trace of this script.
         const pause = new Int32Array(new SharedArrayBuffer(4));
         const writeAll = (fd, text) => {
             const bytes = Buffer.from(text + '\n');
@@ -89,6 +91,7 @@
                 try {
                     done += fs.writeSync(fd, bytes, done);
                 } catch (error) {
+                    if (error.code === 'EPIPE') process.exit(141);
                     if (error.code !== 'EAGAIN') throw error;
                     Atomics.wait(pause, 0, 0, 1);
                 }
