@@ -362,6 +362,10 @@ function analyse() {
     if (page.game.isGameOver()) {
         setStatus(ended ? `The game is over: ${ended.reason}` : 'The game is over');
         $('analysis-note').textContent = '';
+        // A loaded position that is over has no search to score it.
+        page.scores[ply()] = page.game.isCheckmate() ? mated(page.game.turn()) : { cp: 0 };
+        renderBar();
+        renderGraph();
         return;
     }
     setStatus(`${NAMES[page.game.turn()]} to move`);

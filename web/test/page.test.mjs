@@ -388,6 +388,58 @@ describe('the page with threads (cross-origin isolated)', () => {
         await context.close();
     });
 
+    test('the evaluation bar puts its score on the part of the side ahead, either way up, and a mate is won', async () => {
+        const { page, errors, context } = await openPage(url);
+        // The bar's share for White and whether its label lies on White's part.
+        const bar = () =>
+            page.evaluate(() => {
+                const element = document.querySelector('#evalbar');
+                const white = element.querySelector('.white').getBoundingClientRect();
+                const label = element.querySelector('.label').getBoundingClientRect();
+                const middle = (label.top + label.bottom) / 2;
+                return {
+                    share: Number(element.getAttribute('aria-valuenow')),
+                    label: element.querySelector('.label').textContent,
+                    onWhite: middle >= white.top && middle <= white.bottom,
+                };
+            });
+        const settled = async (flipped) => {
+            await page.waitForFunction(
+                (flipped) => document.querySelector('#evalbar').classList.contains('flipped') === flipped,
+                flipped,
+            );
+            await page.waitForSelector('#lines li');
+            // The bar's height eases into place.
+            await page.waitForTimeout(500);
+        };
+        await page.click('#load summary');
+        for (const [position, whiteAhead] of [
+            // A knight ahead, not a mate: the bar is then not all one side's.
+            ['r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1', true],
+            ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/R1BQKBNR w KQkq - 0 1', false],
+        ]) {
+            await page.fill('#fen', position);
+            await page.click('#load-fen');
+            for (const flipped of [false, true]) {
+                if (flipped) await page.click('#flip');
+                await settled(flipped);
+                const shown = await bar();
+                assert.equal(shown.share > 50, whiteAhead, `${position} ${JSON.stringify(shown)}`);
+                assert.ok(shown.share > 5 && shown.share < 95, `${position} ${JSON.stringify(shown)}`);
+                assert.equal(shown.onWhite, whiteAhead, `${position}, flipped ${flipped}: ${JSON.stringify(shown)}`);
+            }
+            await page.click('#flip');
+            await settled(false);
+        }
+        // A loaded position where White is mated has no search, and is Black's.
+        await page.fill('#fen', '4k3/8/8/8/8/8/3qq3/4K3 w - - 0 1');
+        await page.click('#load-fen');
+        await page.waitForFunction(() => document.querySelector('#evalbar').getAttribute('aria-valuenow') === '0');
+        assert.equal((await bar()).label, '0-1');
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+
     test('on a phone-sized screen the page fits and the board takes moves by keyboard', async () => {
         const { page, errors, context } = await openPage(url, { width: 390, height: 844 });
         await startGame(page, { side: 'w', time: '60+0' });
