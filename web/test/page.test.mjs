@@ -287,6 +287,8 @@ describe('the page with threads (cross-origin isolated)', () => {
             const loser = /White/.test(reason.split('·')[1]) ? 'w' : 'b';
             assert.equal(await page.textContent(`.clock[data-color=${loser}] .time`), '0.0');
         } else assert.fail(`unexpected result: ${reason}`);
+        // The engine's last move may still be sliding into place.
+        await page.waitForTimeout(500);
         await page.screenshot({ path: join(shots, 'game.png') });
         assert.deepEqual(errors, []);
         await context.close();
