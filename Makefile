@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Thin wrapper over CMake: make run, make test, make bench, make clean; make windows,
-# make arm64 and make dist for the other platforms; make EXE=path for one program.
+# make arm64, make wasm and make dist for the other platforms; make web for the
+# browser page; make EXE=path for one program.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The builds made here, the test command's among them, treat warnings as errors.
@@ -9,6 +10,7 @@ POPCNT := $(shell grep -q -w popcnt /proc/cpuinfo 2>/dev/null && echo popcnt || 
 
 .PHONY: all engine release debug asan tsan pgo run test test-deep bench microbench clean
 .PHONY: windows arm64 test-windows test-arm64 test-cross dist exe
+.PHONY: wasm web-build web test-wasm test-web
 
 # make EXE=path builds one program into path, as engine-testing frameworks ask.
 ifdef EXE
@@ -74,6 +76,8 @@ test: release asan tsan
 	  echo "SKIPPED: the comparison of the table prober with fathom: no fathom (Debian: fathom)"
 	@tests/cross/run windows
 	@tests/cross/run arm64
+	@tests/cross/run wasm
+	@tests/web/run
 
 test-deep: release
 	$(NEED_GTEST)
@@ -117,23 +121,61 @@ test-arm64: release
 test-cross: release
 	@tests/cross/run windows
 	@tests/cross/run arm64
+	@tests/cross/run wasm
 
 # One archive per platform in build/dist (the programs, README.md, LICENSE and
-# the bench signature) and SHA256SUMS over them.
+# the bench signature) and SHA256SUMS over them; the WebAssembly one holds the
+# npm package folder (wasm/) and the page (web/).
 DIST := build/dist
-dist: engine windows arm64
+dist: engine windows arm64 web-build
 	rm -rf $(DIST)
 	@set -e; pack() { \
 	  name=$$1; format=$$2; shift 2; \
-	  mkdir -p $(DIST)/$$name; cp "$$@" README.md LICENSE tests/data/bench.txt $(DIST)/$$name/; \
+	  mkdir -p $(DIST)/$$name; cp -r "$$@" README.md LICENSE tests/data/bench.txt $(DIST)/$$name/; \
 	  if [ $$format = zip ]; then (cd $(DIST) && cmake -E tar cf $$name.zip --format=zip $$name); \
 	  else (cd $(DIST) && tar -czf $$name.tar.gz --owner=0 --group=0 $$name); fi; \
 	  rm -r $(DIST)/$$name; echo "$(DIST)/$$name.$$format"; \
 	}; \
 	pack zelvo-linux-x86-64 tar.gz build/release/zelvo-generic build/release/zelvo-popcnt; \
 	pack zelvo-windows-x86-64 zip build/windows/zelvo-generic.exe build/windows/zelvo-popcnt.exe; \
-	pack zelvo-linux-arm64 tar.gz build/arm64/zelvo-generic
+	pack zelvo-linux-arm64 tar.gz build/arm64/zelvo-generic; \
+	pack zelvo-webassembly tar.gz build/wasm build/web
 	cd $(DIST) && sha256sum *.tar.gz *.zip > SHA256SUMS && cat SHA256SUMS
+
+# ---------------------------------------------------------------- WebAssembly
+# The WebAssembly program in build/wasm (an npm package folder), built by
+# Emscripten through its CMake toolchain. Debian's Emscripten runs its
+# JavaScript tools with the acorn of /usr/share/nodejs, where a Node from
+# elsewhere does not look by itself.
+EMCMAKE ?= emcmake
+WASM_ENV := NODE_PATH=$(if $(NODE_PATH),$(NODE_PATH):)/usr/share/nodejs
+
+wasm:
+	@command -v $(EMCMAKE) >/dev/null || { echo "make wasm needs Emscripten (Debian: emscripten)" >&2; exit 1; }
+	$(WASM_ENV) $(EMCMAKE) cmake -S . -B build/emscripten -DCMAKE_BUILD_TYPE=Release -DZELVO_WERROR=$(WERROR) -DZELVO_WASM_OUTPUT=$(CURDIR)/build/wasm $(CMAKE_FLAGS) >/dev/null
+	$(WASM_ENV) cmake --build build/emscripten -j $(JOBS)
+
+# The page of web/ with the program, in build/web: static files with relative
+# paths for any web host. Its npm packages are installed from web/package-lock.json.
+web/node_modules/.package-lock.json: web/package.json web/package-lock.json
+	@command -v npm >/dev/null || { echo "make web needs npm (Debian: npm)" >&2; exit 1; }
+	cd web && npm ci --no-audit --no-fund
+
+web-build: wasm web/node_modules/.package-lock.json
+	node web/build.mjs build/wasm build/web
+
+# Serves build/web on a loopback address, with the headers that give the page
+# threads (cross-origin isolation); PORT=N chooses another port.
+web: web-build
+	node web/serve.mjs build/web
+
+# Under Node, and the page in headless Chromium; each says SKIPPED, and why,
+# where it cannot run.
+test-wasm: release
+	@tests/cross/run wasm
+
+test-web:
+	@tests/web/run
 
 # ---------------------------------------------------------------- make EXE=path
 # The popcnt program (VARIANT=generic for the other) built with $(CXX) and

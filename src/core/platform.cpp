@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Linux and Windows forms of the calls behind core/platform.h.
+// Linux and Windows forms of the calls behind core/platform.h; the WebAssembly
+// program takes these but for its own memory and input (core/platform_wasm.cpp).
 #include "core/platform.h"
 
 #include <algorithm>
@@ -93,14 +94,14 @@ void platform_zero_uncached(void *memory, size_t bytes)
 
 // Committed pages come zeroed and aligned to 64 KiB. Large pages would need a
 // privilege that ordinary accounts lack, so the table uses normal ones.
-void *platform_large_alloc(size_t bytes)
+void *platform_large_alloc(uint64_t bytes)
 {
     void *memory = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (memory == nullptr) errno = ENOMEM;
     return memory;
 }
 
-void platform_large_free(void *memory, size_t)
+void platform_large_free(void *memory, uint64_t)
 {
     if (memory != nullptr) VirtualFree(memory, 0, MEM_RELEASE);
 }
@@ -177,13 +178,14 @@ void platform_lower_thread_priority(void)
 
 #else
 
+#ifndef __EMSCRIPTEN__
 // Whole 2 MiB pages that the kernel may back with huge pages: every probe
 // lands on a random cache line, and 4 KiB pages would add a TLB miss to most.
 static constexpr size_t HugePage = 2 << 20;
 
 static size_t huge_pages_for(size_t bytes) { return (bytes + HugePage - 1) / HugePage * HugePage; }
 
-void *platform_large_alloc(size_t bytes)
+void *platform_large_alloc(uint64_t bytes)
 {
     const size_t rounded = huge_pages_for(bytes);
     if (rounded < bytes || rounded > SIZE_MAX - HugePage) {
@@ -209,7 +211,7 @@ void *platform_large_alloc(size_t bytes)
     return start;
 }
 
-void platform_large_free(void *memory, size_t bytes)
+void platform_large_free(void *memory, uint64_t bytes)
 {
     if (memory != nullptr) munmap(memory, huge_pages_for(bytes));
 }
@@ -218,6 +220,7 @@ ssize_t platform_read_line(char **line, size_t *capacity, FILE *stream)
 {
     return getline(line, capacity, stream);
 }
+#endif
 
 void platform_write_flush(FILE *stream, std::string_view text)
 {

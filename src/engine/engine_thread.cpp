@@ -18,3 +18,14 @@ void *engine_thread(void *)
     }
     return nullptr;
 }
+
+#ifdef ZELVO_SINGLE_THREAD
+void engine_serve_posted(void)
+{
+    while (request_take_go()) {
+        worker_t *worker = &WPool.workers[0];
+        worker_copy_position(worker, &Board);
+        engine_go(worker);
+    }
+}
+#endif

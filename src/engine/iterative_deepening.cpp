@@ -15,6 +15,7 @@
 #include "core/movegen.h"
 #include "core/notation.h"
 #include "core/perft.h"
+#include "core/platform.h"
 #include "core/report.h"
 #include "core/tt.h"
 #include "engine/pool.h"
@@ -99,11 +100,18 @@ static void join_helpers()
 static void wait_for_release(bool main_worker)
 {
     if (!SearchParams.infinite && !SearchParams.ponder) return;
+#ifndef ZELVO_SINGLE_THREAD
     const timespec pause = {0, 500000};
+#endif
     for (;;) {
         if (request_released(SearchParams.ponder)) return;
         if (main_worker) check_time();
+#ifdef ZELVO_SINGLE_THREAD
+        // Without threads the stop can only come while the host has its turn.
+        platform_pause();
+#else
         nanosleep(&pause, nullptr);
+#endif
     }
 }
 

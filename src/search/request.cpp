@@ -125,6 +125,30 @@ bool request_next_go(void)
     return true;
 }
 
+#ifdef ZELVO_SINGLE_THREAD
+bool request_take_go(void)
+{
+    pthread_mutex_lock(&EngineMutex);
+    const bool taken = EngineGoPending;
+    if (taken) {
+        EngineGoPending = false;
+        EngineSearchLimited = params_have_limit(&SearchParams);
+        if (EngineSend.load() == SEND_GO) EngineSend.store(SEND_NONE);
+    } else
+        EngineMode = MODE_IDLE;
+    pthread_mutex_unlock(&EngineMutex);
+    return taken;
+}
+
+void request_stop_unbounded(void)
+{
+    pthread_mutex_lock(&EngineMutex);
+    if (EngineMode != MODE_IDLE && search_is_unbounded() && EngineSend.load() != SEND_QUIT)
+        EngineSend.store(SEND_STOP);
+    pthread_mutex_unlock(&EngineMutex);
+}
+#endif
+
 const std::string &request_refusal(void) { return EngineRefusal; }
 
 void request_stop_search(void)

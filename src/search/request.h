@@ -55,6 +55,15 @@ void request_reset(bool idle);
 // is still answered.
 bool request_next_go(void);
 
+#ifdef ZELVO_SINGLE_THREAD
+// Without threads there is no engine thread: the command side serves each go
+// itself. Takes the posted go (true), or reports the engine idle (false).
+bool request_take_go(void);
+// A command waits during a search: one that cannot end by itself is stopped,
+// as waiting for the engine does with threads.
+void request_stop_unbounded(void);
+#endif
+
 // Why the go being served has no position to search, or empty.
 const std::string &request_refusal(void);
 

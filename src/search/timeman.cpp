@@ -9,6 +9,7 @@
 
 #include "core/board.h"
 #include "core/movegen.h"
+#include "core/platform.h"
 #include "core/psq.h"
 #include "core/see.h"
 #include "search/params.h"
@@ -194,6 +195,7 @@ void check_time()
 {
     if (--WPool.checks > 0) return;
     WPool.checks = TimeCheckInterval;
+    platform_let_host_run();
 
     if (SearchParams.infinite) return;
 

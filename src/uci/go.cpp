@@ -10,6 +10,7 @@
 #include "core/movegen.h"
 #include "core/notation.h"
 #include "core/text.h"
+#include "engine/engine_thread.h"
 #include "search/params.h"
 #include "search/request.h"
 #include "search/timeman.h"
@@ -120,4 +121,10 @@ void uci_go(const char *args)
         SearchParams.perft = 0;
     }
     request_go(refusal);
+#ifdef ZELVO_SINGLE_THREAD
+    // No engine thread: the search runs now, on this one, and lets the reader
+    // take stop, ponderhit, quit and isready as it goes.
+    command_posted_search();
+    engine_serve_posted();
+#endif
 }

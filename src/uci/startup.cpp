@@ -16,7 +16,6 @@
 #include "eval/endgame.h"
 #include "eval/kpk.h"
 #include "search/request.h"
-#include "search/request.h"
 #include "search/search.h"
 #include "search/worker.h"
 #include "uci/option.h"
@@ -41,12 +40,17 @@ void engine_startup(void)
     wpool_init(Options.threads);
     init_reduction_table();
 
+#ifdef ZELVO_SINGLE_THREAD
+    // No engine thread: every go is served by the go command itself.
+    request_reset(true);
+#else
     pthread_t engine;
     int error =
         worker_settings_init() ? pthread_create(&engine, &WorkerSettings, engine_thread, nullptr) : EINVAL;
     if (error != 0) fatal_error("Failed to boot engine thread", error);
     pthread_detach(engine);
     wait_search_end();
+#endif
 
     init_option_list();
     uci_position("startpos");

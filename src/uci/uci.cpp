@@ -131,6 +131,7 @@ void ponderhit_last_go(void)
     uci_ponderhit(nullptr);
 }
 
+#ifndef ZELVO_SINGLE_THREAD
 void *command_thread(void *)
 {
     pthread_mutex_lock(&QueueMutex);
@@ -153,6 +154,7 @@ void *command_thread(void *)
     pthread_mutex_unlock(&QueueMutex);
     return nullptr;
 }
+#endif
 
 // Acts on one line of input; false once the input is to end (quit).
 bool take_line(const char *line)
@@ -176,6 +178,7 @@ bool take_line(const char *line)
     return true;
 }
 
+#ifndef ZELVO_SINGLE_THREAD
 // After quit or the end of input: whatever was sent before still runs, in
 // order, but every search in it ends at once.
 void end_input(pthread_t commands)
@@ -213,8 +216,86 @@ void read_standard_input(void)
     free(line);
     end_input(commands);
 }
+#else
+// ---------------------------------------------------------------- without threads
+// One thread reads and runs everything. The queued lines run in order, a go
+// searches before its command returns, and the input that comes during a
+// search goes through take_line as with threads: stop, ponderhit, quit, the
+// end of input and an isready act at once. Any other line waits for the
+// search, so it ends one that could not end by itself, as its wait for the
+// engine would with threads.
+
+// After quit or the end of input: whatever was sent before still runs, in
+// order, but every search in it ends at once.
+void end_input_here(void)
+{
+    stop_everything_ahead();
+    InputEnded = true;
+}
+
+// Reads one line and acts on it; false at the end of input or on quit.
+bool take_next_line(char **line, size_t *capacity)
+{
+    errno = 0;
+    const ssize_t length = platform_read_line(line, capacity, stdin);
+    if (length < 0) {
+        if (errno == ENOMEM) fatal_error("Unable to allocate command line");
+        return false;
+    }
+    // A GUI on another system may end its lines with CR LF; the CR is not part of the line.
+    if (length >= 2 && (*line)[length - 2] == '\r' && (*line)[length - 1] == '\n') {
+        (*line)[length - 2] = '\n';
+        (*line)[length - 1] = '\0';
+    }
+    return take_line(*line);
+}
+
+char *ListenedLine = nullptr;
+size_t ListenedCapacity = 0;
+
+// The input that came during a search.
+void take_waiting_lines(void)
+{
+    while (!InputEnded && platform_input_waiting())
+        if (!take_next_line(&ListenedLine, &ListenedCapacity)) end_input_here();
+    if (!Queue.empty()) request_stop_unbounded();
+}
+
+void run_queued_lines(void)
+{
+    while (!Queue.empty()) {
+        queued_line_t line = std::move(Queue.front());
+        Queue.pop_front();
+        Running = &line;
+        execute_uci_cmd(line.text.c_str());
+        Running = nullptr;
+    }
+}
+
+void read_standard_input(void)
+{
+    platform_set_input_listener(take_waiting_lines);
+    char *line = nullptr;
+    size_t capacity = 0;
+    for (;;) {
+        run_queued_lines();
+        if (InputEnded) break;
+        if (!take_next_line(&line, &capacity)) end_input_here();
+    }
+    free(line);
+    free(ListenedLine);
+}
+#endif
 
 } // namespace
+
+#ifdef ZELVO_SINGLE_THREAD
+void command_posted_search(void)
+{
+    if (Running != nullptr && Running->stopped) uci_stop(nullptr);
+    if (Running != nullptr && Running->ponderhit) uci_ponderhit(nullptr);
+}
+#endif
 
 void command_begins_searching(void)
 {

@@ -21,6 +21,12 @@ void command_begins_searching(void);
 // running (a bench ends its run then).
 bool command_stopped(void);
 
+#ifdef ZELVO_SINGLE_THREAD
+// Without threads a go searches before its command returns: the search it
+// just posted gets the stop or ponderhit that came for the line meanwhile.
+void command_posted_search(void);
+#endif
+
 // Dispatches one line; 0 when its command word was quit, 1 otherwise.
 int execute_uci_cmd(const char *line);
 

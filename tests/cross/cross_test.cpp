@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The programs built for another platform (Windows x86-64, Linux ARM64), run
-// through the emulator that runs them here (Wine, qemu-user) and held against
-// the reference data and the native program: the uci answer, the board report
-// with keys and evaluations, perft, the bench signature, search and stop, and
-// the end of input. make test-windows and make test-arm64 run it:
+// The programs built for another platform (Windows x86-64, Linux ARM64,
+// WebAssembly), run through the emulator or host that runs them here (Wine,
+// qemu-user, Node) and held against the reference data and the native program:
+// the uci answer, the board report with keys and evaluations, perft, the bench
+// signature, search and stop, and the end of input. make test-windows, make
+// test-arm64 and make test-wasm run it:
 //
 //   test_cross [gtest flags] --launcher=EMULATOR --reference=NATIVE_PROGRAM PROGRAM...
+//
+// A program given as --one-thread=PROGRAM has no threads but its own: it keeps
+// one search thread whatever Threads asks, and says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -23,6 +28,12 @@ namespace {
 std::string Launcher;
 std::string Reference;
 std::vector<std::string> Programs;
+std::vector<std::string> OneThreadPrograms;
+
+bool has_one_thread(const std::string &program)
+{
+    return std::find(OneThreadPrograms.begin(), OneThreadPrograms.end(), program) != OneThreadPrograms.end();
+}
 
 // Windows programs end their lines with CR LF; the line is the same.
 std::string without_cr(std::string line)
@@ -176,6 +187,46 @@ TEST(CrossPlatform, GoInfiniteRunsUntilStop)
     }
 }
 
+// While a search runs, isready is answered at once; a command that waits for
+// the engine ends a search that cannot end by itself first, and the ones sent
+// with it run in order after its answer; ponderhit lets a ponder search answer;
+// quit ends a search at once with its answer, and the program. A program with
+// one thread reads these between the steps of its search.
+TEST(CrossPlatform, CommandsDuringASearch)
+{
+    for (const std::string &program : Programs) {
+        Session engine(program);
+        engine.send("position startpos");
+        engine.send("go infinite");
+        ASSERT_FALSE(engine.until("info depth 5 ").empty()) << program;
+        engine.send("isready");
+        const Lines ready = engine.until("readyok", 20000);
+        ASSERT_FALSE(ready.empty()) << program;
+        EXPECT_FALSE(any_bestmove(ready)) << program;
+
+        engine.send_raw("position startpos moves e2e4\ngo depth 4\n");
+        ASSERT_FALSE(engine.until("bestmove ", 20000).empty()) << program;
+        const Lines second = engine.until("bestmove ", 20000);
+        ASSERT_FALSE(second.empty()) << program;
+        // Black's answer to e4: the second search had the new position.
+        EXPECT_TRUE(second.back()[10] >= '5') << program << ": " << second.back();
+
+        engine.send("go ponder wtime 2000 btime 2000");
+        EXPECT_TRUE(
+            engine.read_until([](const std::string &line) { return has_prefix(line, "bestmove"); }, 3000)
+                .empty())
+            << program;
+        engine.send("ponderhit");
+        EXPECT_FALSE(engine.until("bestmove ", 20000).empty()) << program;
+
+        engine.send("go infinite");
+        ASSERT_FALSE(engine.until("info depth 3 ").empty()) << program;
+        engine.send("quit");
+        EXPECT_FALSE(engine.until("bestmove ", 20000).empty()) << program;
+        EXPECT_EQ(engine.wait_exit(60000), 0) << program;
+    }
+}
+
 // A GUI that closes the pipe during a search: the search ends at once with its
 // bestmove, and the program exits with status 0. With nothing running, the end
 // of input ends the program without a word.
@@ -200,7 +251,8 @@ TEST(CrossPlatform, EndOfInputEndsTheProgram)
 }
 
 // Helper threads, a bigger table and its clearing by several threads: the
-// same messages as on Linux and a search that ends by itself.
+// same messages as on Linux and a search that ends by itself. A program with
+// one thread says that it keeps one.
 TEST(CrossPlatform, ThreadsAndHashResize)
 {
     const Lines input = {"setoption name Threads value 4",
@@ -229,7 +281,12 @@ TEST(CrossPlatform, ThreadsAndHashResize)
             else if (!has_prefix(line, "info depth"))
                 messages.push_back(line);
         }
-        EXPECT_EQ(messages, native) << program;
+        Lines expected = native;
+        if (has_one_thread(program)) {
+            expected[0] = "info string set Threads to 1";
+            expected.insert(expected.begin(), "info string only 1 of 4 threads could be started");
+        }
+        EXPECT_EQ(messages, expected) << program;
         EXPECT_EQ(bestmoves, 2) << program;
     }
 }
@@ -242,12 +299,15 @@ int main(int argc, char **argv)
             Launcher = argv[i] + 11;
         else if (strncmp(argv[i], "--reference=", 12) == 0)
             Reference = argv[i] + 12;
-        else
+        else if (strncmp(argv[i], "--one-thread=", 13) == 0) {
+            OneThreadPrograms.push_back(argv[i] + 13);
+            Programs.push_back(argv[i] + 13);
+        } else
             Programs.push_back(argv[i]);
     }
     if (Launcher.empty() || Reference.empty() || Programs.empty()) {
-        std::cerr
-            << "usage: test_cross [gtest flags] --launcher=EMULATOR --reference=NATIVE_PROGRAM PROGRAM...\n";
+        std::cerr << "usage: test_cross [gtest flags] --launcher=EMULATOR --reference=NATIVE_PROGRAM "
+                     "[--one-thread=]PROGRAM...\n";
         return 2;
     }
     return RUN_ALL_TESTS();

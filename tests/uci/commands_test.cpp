@@ -86,10 +86,13 @@ TEST_P(CommandsTest, SetoptionAnswers)
 }
 
 // A table set by setoption is in memory when its answer comes, so that the
-// first searches do not spend their time faulting its pages in.
+// first searches do not spend their time faulting its pages in. The default
+// table, given back meanwhile, is first made small: measured while it was still
+// being faulted in, it would make the count depend on the moment.
 TEST_P(CommandsTest, HashIsResidentWhenItsAnswerComes)
 {
     UciProcess engine(GetParam());
+    EXPECT_EQ(answer(engine, {"setoption name Hash value 1"}), Lines{"info string set Hash to 1 MB"});
     const long before = engine.resident_kib();
     EXPECT_EQ(answer(engine, {"setoption name Hash value 256"}), Lines{"info string set Hash to 256 MB"});
     const long after = engine.resident_kib();
