@@ -45,7 +45,7 @@ std::vector<std::string> tb_take_errors(void);
 // The position's WDL (TB_LOSS..TB_WIN). ok is false, and 0 returned, when the
 // position has castling rights or more men than the largest table, or a table
 // it needs is missing or broken. The board is played on and given back as it
-// was, its node counter untouched.
+// was.
 int tb_probe_wdl(board_t *board, bool *ok);
 
 // The position's DTZ in plies, with the sign of its WDL, 0 for a draw:
