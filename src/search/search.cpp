@@ -209,7 +209,7 @@ score_t search(worker_t *worker, int depth, score_t alpha_in, score_t beta_in, s
             assert(board_is_ok(board));
 
             if (score >= beta) {
-                if (score >= MATE_FOUND + 1) score = beta;
+                if (score >= TbWinFound) score = beta;
                 if (worker->verif_plies != 0 ||
                     (depth <= NullMoveUnverifiedDepth && std::abs(beta) < KnownWinScore))
                     return score_t(score);
