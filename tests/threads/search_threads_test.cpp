@@ -113,3 +113,24 @@ TEST_F(SearchThreadsTest, StopGoPonderhitAndOptionChangesBetweenSearches)
 
     uci_setoption(" name Hash value 16");
 }
+
+// Four workers probing the tables in one search: a root in them, ranked
+// before the helpers start, and a root of six men whose search probes the
+// five-man tables after captures; the path is set afresh, so the workers race
+// for the first mapping of each file.
+TEST_F(SearchThreadsTest, FourWorkersSearchWithTheTables)
+{
+    uci_setoption(" name Threads value 4");
+    for (const char *position :
+         {"fen 8/8/8/3k4/8/8/2RBK3/7r w - - 0 1", "fen 7r/4k3/2n5/3Q4/8/8/1R4K1/8 w - - 0 1"}) {
+        uci_setoption(" name SyzygyPath value " ZELVO_DATA_DIR "/syzygy");
+        uci_position(position);
+        uci_go(" depth 11");
+        const std::string text = output();
+        EXPECT_EQ(count_lines(text, "bestmove "), 1) << text;
+        const size_t last = text.rfind(" tbhits ");
+        ASSERT_NE(last, std::string::npos) << text;
+        EXPECT_GT(std::stoull(text.substr(last + 8)), 0u) << text;
+    }
+    uci_setoption(" name SyzygyPath value <empty>");
+}
