@@ -42,6 +42,10 @@ bool rank_root_moves(board_t *board, worker_t *worker)
         RootTables.scores[i] = TbShownScores[ranked[i].wdl - TB_LOSS];
     }
     RootTables.count = n;
+    // The moves searched keep the best result already; probes below the root
+    // would only tell the search that again, hide the mates behind table wins
+    // and cost time. Only a win by WDL alone still needs them to make progress.
+    if (by_dtz || ranked[0].wdl <= TB_DRAW) SearchParams.tb_men = 0;
     return true;
 }
 

@@ -40,7 +40,8 @@ extern root_tables_t RootTables;
 
 // Ranks the root moves of SearchMoves by the endgame tables into
 // RootTables when the root has no castling rights and no more men than the
-// search probes; counts the probes as the worker's. False, with RootTables
+// search probes; counts the probes as the worker's. The search then probes
+// no more unless only WDL could rank a won root. False, with RootTables
 // empty, when the root is not in the tables.
 bool rank_root_moves(board_t *board, worker_t *worker);
 

@@ -184,8 +184,9 @@ score_t search(worker_t *worker, int depth, score_t alpha_in, score_t beta_in, s
     }
 
     // Endgame tables, right after a capture or pawn move. A win the window
-    // does not cut is the least the node returns, a loss the most.
-    int tb_floor = -INF_SCORE, tb_ceiling = INF_SCORE;
+    // does not cut is the least the node returns, a loss the most (tb_limit
+    // above or below 0).
+    int tb_limit = 0;
     if (SearchParams.tb_men != 0 && !root && st->rule50 == 0 && ss->excluded_move == NO_MOVE) {
         int bound;
         const int score = probe_tables(worker, depth, ply, &bound);
@@ -195,8 +196,8 @@ score_t search(worker_t *worker, int depth, score_t alpha_in, score_t beta_in, s
                     std::min(depth + TbProbeDepthBonus, MAX_PLIES - 1), bound, NO_MOVE);
             return score_t(score);
         }
-        if (bound == LOWER_BOUND) alpha = std::max(alpha, tb_floor = score);
-        if (bound == UPPER_BOUND) tb_ceiling = score;
+        if (bound == LOWER_BOUND) alpha = std::max(alpha, score);
+        tb_limit = score;
     }
 
     (ss + 2)->killers[0] = (ss + 2)->killers[1] = NO_MOVE;
@@ -429,8 +430,10 @@ score_t search(worker_t *worker, int depth, score_t alpha_in, score_t beta_in, s
     if (root && worker->pv_line > 0) return score_t(best);
 
     bound = best >= beta ? LOWER_BOUND : (best_move != NO_MOVE && pv_node) ? EXACT_BOUND : UPPER_BOUND;
-    if (best < tb_floor) best = tb_floor, bound = LOWER_BOUND;
-    if (best > tb_ceiling) best = tb_ceiling, bound = UPPER_BOUND;
+    if (tb_limit != 0) {
+        if (tb_limit > 0 && best < tb_limit) best = tb_limit, bound = LOWER_BOUND;
+        if (tb_limit < 0 && best > tb_limit) best = tb_limit, bound = UPPER_BOUND;
+    }
 
 store:
     tt_save(entry, key, score_to_tt(score_t(best), ply), ss->static_eval, depth, bound, best_move);

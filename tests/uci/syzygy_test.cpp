@@ -263,6 +263,24 @@ TEST_P(SyzygyUciTest, RootMovesKeepTheBestResult)
     }
 }
 
+// Without the DTZ file the root is ranked by WDL alone: the move keeps the
+// win, and the search goes on probing below the root, so that it still
+// finds its way to the win.
+TEST_P(SyzygyUciTest, WdlAloneRanksTheRoot)
+{
+    copy_table("KRvK.rtbw", dir);
+    UciProcess engine(GetParam());
+    EXPECT_EQ(answer(engine, {"setoption name SyzygyPath value " + dir.string()}),
+              Lines{"info string found 1 Syzygy table files (WDL 1, DTZ 0), up to 3 men"});
+    // The king on b2 attacks the rook; only rook moves out of its reach keep the win.
+    const search_t s = search(engine, "8/8/8/8/8/8/1k6/R3K3 w - - 0 1", "depth 9");
+    EXPECT_EQ(s.score, Win);
+    EXPECT_TRUE(std::set<std::string>({"a1d1", "a1a4", "a1a5", "a1a6", "a1a7", "a1a8"}).count(s.bestmove))
+        << s.bestmove;
+    ASSERT_GE(s.lines.size(), 2u);
+    EXPECT_GT(std::stoi(field(s.lines[s.lines.size() - 2], "tbhits")), 15) << "15 root moves, then probes";
+}
+
 // The ends of the game answer as without tables; castling rights keep the
 // root out of the tables.
 TEST_P(SyzygyUciTest, MateStalemateAndCastlingRoots)
