@@ -332,7 +332,9 @@ TEST_P(SyzygyUciTest, SearchProbesAndStillFindsMates)
     ASSERT_EQ(without.score.substr(0, 3), "cp ");
     EXPECT_LT(centipawns(without.score), TbWinFound);
 
-    answer(engine, {"setoption name SyzygyPath value " + Tables});
+    // A fresh table: the entries of the search without tables would answer
+    // this one's first iterations.
+    answer(engine, {"setoption name SyzygyPath value " + Tables, "ucinewgame"});
     const search_t with = search(engine, six_men, "depth 8");
     ASSERT_EQ(with.score.substr(0, 3), "cp ");
     EXPECT_GE(centipawns(with.score), TbWinFound);
