@@ -367,6 +367,14 @@ TEST_F(SearchAllocTest, SearchesWithTablesAllocateNothing)
         const char *go;
         void (*finish)(void);
     };
+    // The WDL files alone: a won root ranked by them leaves the probes below
+    // it on.
+    const fs::path wdl_only = broken.string() + "-wdl";
+    fs::create_directories(wdl_only);
+    for (const fs::directory_entry &file : fs::directory_iterator(tables))
+        if (file.path().extension() == ".rtbw")
+            fs::create_symlink(fs::absolute(file.path()), wdl_only / file.path().filename());
+
     const table_case_t cases[] = {
         {"root in the tables", tables, " name Threads value 2", "fen 8/8/8/3k4/8/8/2RBK3/7r w - - 0 1",
          " depth 12", let_it_end},
@@ -378,6 +386,10 @@ TEST_F(SearchAllocTest, SearchesWithTablesAllocateNothing)
          stop_soon},
         {"broken file named", broken.string(), nullptr, "fen 8/8/8/4k3/8/2n5/8/3RK3 w - - 0 1", " depth 8",
          let_it_end},
+        {"won root by WDL, probes below", wdl_only.string(), " name Threads value 2",
+         "fen R7/8/3r4/8/K1k5/6b1/8/8 b - - 0 1", " depth 12", let_it_end},
+        {"won root by WDL, clock", wdl_only.string(), nullptr, "fen 7k/5K1r/2N5/8/8/8/6R1/8 w - - 0 1",
+         " wtime 2000 btime 2000 winc 20 binc 20", let_it_end},
     };
     for (const table_case_t &c : cases) {
         if (c.option) uci_setoption(c.option);
@@ -389,7 +401,11 @@ TEST_F(SearchAllocTest, SearchesWithTablesAllocateNothing)
         const uint64_t count = allocations_of(c.go, c.finish);
         const std::string text = output();
         EXPECT_EQ(count_lines(text, "bestmove "), 1) << c.name << "\n" << text;
-        EXPECT_NE(text.find(" tbhits "), std::string::npos) << c.name << "\n" << text;
+        const size_t tbhits = text.rfind(" tbhits ");
+        EXPECT_NE(tbhits, std::string::npos) << c.name << "\n" << text;
+        if (tbhits != std::string::npos) {
+            EXPECT_GT(std::stoull(text.substr(tbhits + 8)), 0u) << c.name << "\n" << text;
+        }
         EXPECT_EQ(count, 0u) << c.name << ": last allocation of " << LastSearchAllocationSize.load()
                              << " bytes";
         if (c.path == broken.string()) {
@@ -399,4 +415,5 @@ TEST_F(SearchAllocTest, SearchesWithTablesAllocateNothing)
     }
     std::error_code ec;
     fs::remove_all(broken, ec);
+    fs::remove_all(wdl_only, ec);
 }
