@@ -9,22 +9,13 @@
 #include <vector>
 
 #include "core/board.h"
+#include "support/random_position.h"
 #include "syzygy/tbprobe.h"
 #include "uci/startup.h"
 
 namespace {
 
 const std::string TablesDir = ZELVO_DATA_DIR "/syzygy";
-
-uint64_t next_random(uint64_t *state)
-{
-    uint64_t x = *state;
-    x ^= x >> 12;
-    x ^= x << 25;
-    x ^= x >> 27;
-    *state = x;
-    return x * 0x2545F4914F6CDD1Dull;
-}
 
 // Random legal positions of the given materials (White holds the first side).
 struct tb_positions_t {
@@ -41,42 +32,10 @@ tb_positions_t *random_positions(const std::vector<std::string> &materials, size
     set->stacks.resize(count);
     uint64_t seed = 0xBE4C4u;
     for (size_t i = 0; i < count;) {
-        const std::string &material = materials[i % materials.size()];
-        char squares[64] = {};
-        int side = 0;
-        for (char letter : material) {
-            if (letter == 'v') {
-                side = 1;
-                continue;
-            }
-            square_t sq;
-            do sq = square_t(next_random(&seed) % 64);
-            while (squares[sq] || (letter == 'P' && (sq < 8 || sq >= 56)));
-            squares[sq] = side ? char(letter - 'A' + 'a') : letter;
-        }
-        std::string fen;
-        for (int rank = 7; rank >= 0; --rank) {
-            int empty = 0;
-            for (int file = 0; file < 8; ++file) {
-                const char c = squares[rank * 8 + file];
-                if (!c) {
-                    ++empty;
-                    continue;
-                }
-                if (empty) fen += char('0' + empty);
-                empty = 0;
-                fen += c;
-            }
-            if (empty) fen += char('0' + empty);
-            if (rank) fen += '/';
-        }
-        fen += next_random(&seed) & 1 ? " w - - 0 1" : " b - - 0 1";
+        const std::string fen = random_fen(materials[i % materials.size()], &seed, false);
+        if (fen.empty()) continue;
         board_t &board = set->boards[i];
-        set_board(&board, fen.data(), false, &set->stacks[i]);
-        const color_t them = color_t(board.side_to_move ^ 1);
-        if (attackers_list(&board, get_king_square(&board, them), occupancy_bb(&board)) &
-            board.color_bb[board.side_to_move])
-            continue;
+        set_board(&board, fen, false, &set->stacks[i]);
         bool ok;
         tb_probe_wdl(&board, &ok);
         if (ok) ++i;

@@ -355,6 +355,23 @@ extmove_t *generate_all(extmove_t *list, const board_t *board)
     return end;
 }
 
+// Its own copy of the capture generator: the move picker then stays the only
+// caller of generate_captures, which the compiler inlines there.
+extmove_t *generate_legal_captures(extmove_t *list, const board_t *board)
+{
+    extmove_t *end = board->stack->checkers         ? generate_evasions(list, board)
+                     : board->side_to_move == WHITE ? generate<WHITE, GEN_CAPTURES>(list, board)
+                                                    : generate<BLACK, GEN_CAPTURES>(list, board);
+    extmove_t *kept = list;
+    for (extmove_t *m = list; m < end; ++m) {
+        const move_t move = m->move;
+        if ((board->mailbox[to_sq(move)] != NO_PIECE || move_type(move) == EN_PASSANT) &&
+            move_is_legal(board, move))
+            *kept++ = *m;
+    }
+    return kept;
+}
+
 namespace {
 
 // Legal king steps among the targets, tested as generate_all tests them.

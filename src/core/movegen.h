@@ -16,6 +16,8 @@ extmove_t *generate_captures(extmove_t *list, const board_t *board, bool in_qsea
 extmove_t *generate_quiet(extmove_t *list, const board_t *board);
 // The moves of generate_quiet that give check, in the same order.
 extmove_t *generate_quiet_checks(extmove_t *list, const board_t *board);
+// The legal captures alone, en passant and capturing promotions included.
+extmove_t *generate_legal_captures(extmove_t *list, const board_t *board);
 
 // Number of legal moves, as generate_all would list them (perft's last ply).
 int count_legal_moves(const board_t *board);

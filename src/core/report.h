@@ -21,6 +21,9 @@ struct pv_report_t {
     uint64_t time_ms;
     // Per mille of the transposition table in use.
     int hashfull;
+    // Endgame-table probes, shown only while tables are loaded.
+    bool show_tbhits;
+    uint64_t tbhits;
     // The line, ended by NO_MOVE.
     const move_t *pv;
 };

@@ -74,15 +74,16 @@ inline tt_cluster_t *tt_cluster_at(hashkey_t key)
 // move will give as soon as it has chosen the move, and the null move with its key.
 inline void tt_prefetch(hashkey_t key) { __builtin_prefetch(tt_cluster_at(key)); }
 
-// Stored mate scores count from the stored node, search scores from the root.
+// Stored mate and table-win scores count from the stored node, search scores
+// from the root.
 constexpr score_t score_to_tt(int score, int ply)
 {
-    return score_t(score >= MATE_FOUND ? score + ply : score <= -MATE_FOUND ? score - ply : score);
+    return score_t(score >= TbWinFound ? score + ply : score <= -TbWinFound ? score - ply : score);
 }
 
 constexpr score_t score_from_tt(int score, int ply)
 {
-    return score_t(score >= MATE_FOUND ? score - ply : score <= -MATE_FOUND ? score + ply : score);
+    return score_t(score >= TbWinFound ? score - ply : score <= -TbWinFound ? score + ply : score);
 }
 
 // Returns the entry holding the key (found = true), else the first empty entry

@@ -194,6 +194,15 @@ enum : int { MATE = 32000, MATE_FOUND = MATE - MAX_PLIES, INF_SCORE = 32001, NO_
 constexpr score_t mate_in(int ply) { return score_t(MATE - ply); }
 constexpr score_t mated_in(int ply) { return score_t(ply - MATE); }
 
+// A win the endgame tables prove scores TbWinScore less the plies from the
+// root to the position probed: above every evaluation (which stays below
+// TbWinFound) and below every mate.
+inline constexpr int TbWinScore = MATE_FOUND - 1;
+inline constexpr int TbWinFound = TbWinScore - MAX_PLIES;
+
+constexpr score_t tb_win_in(int ply) { return score_t(TbWinScore - ply); }
+constexpr score_t tb_loss_in(int ply) { return score_t(ply - TbWinScore); }
+
 // ---------------------------------------------------------------- score pairs
 // Midgame half in the high 16 bits, endgame half in the low 16 bits.
 using scorepair_t = int32_t;

@@ -28,19 +28,28 @@
 #include "search/timeman.h"
 #include "search/tuning.h"
 #include "search/worker.h"
+#include "syzygy/tbprobe.h"
 
-// The report of root move r as the k-th line (from 1).
+// The report of root move r as the k-th line (from 1). A root in the tables
+// shows the move's result by them, unless the search has found a mate.
 static pv_report_t line_report(const root_move_t *r, int iteration, int k, int bound, clock_ms_t elapsed)
 {
     const bool has_score = r->score != -INF_SCORE;
+    score_t score = has_score ? r->score : r->prev_score;
+    if (r->tb_score != NO_SCORE && std::abs(score) < MATE_FOUND) {
+        score = r->tb_score;
+        bound = NO_BOUND;
+    }
     return {has_score ? iteration + 1 : std::max(1, iteration),
             r->seldepth,
             k,
-            has_score ? r->score : r->prev_score,
+            score,
             bound,
             wpool_total_nodes(),
             uint64_t(elapsed),
             tt_hashfull(),
+            SearchParams.tb_largest > 0,
+            wpool_total_tbhits(),
             r->pv};
 }
 
@@ -138,8 +147,12 @@ static move_t find_ponder_move(worker_t *worker, const root_move_t *best)
     return ponder;
 }
 
+// Table files that this search found broken on their first probe are named
+// before its answer.
 static void print_bestmove(worker_t *worker, const root_move_t *best)
 {
+    char text[512];
+    while (tb_take_error(text, sizeof text)) Reporter.message(text);
     Reporter.bestmove(best->move, find_ponder_move(worker, best), worker->board.chess960);
 }
 
@@ -164,6 +177,11 @@ static bool search_line(board_t *board, worker_t *worker, searchstack_t *stack, 
     root_move_t *const line = root_moves + worker->pv_line;
     const int p = line->prev_score;
     int alpha, beta, delta;
+
+    // The line chooses among the moves left of its table rank.
+    worker->line_end = uint64_t(worker->pv_line) + 1;
+    while (worker->line_end < worker->root_count && root_moves[worker->line_end].tb_rank == line->tb_rank)
+        ++worker->line_end;
 
     worker->seldepth = 0;
     if (iteration + 1 < AspirationDepth) {
@@ -372,23 +390,29 @@ static void iterative_deepening(board_t *board, worker_t *worker, int line_count
     }
 }
 
-// The worker's root moves for one search, in the order of SearchMoves; the
-// search ends with none.
+// Sets the worker's n root moves up: in the order of SearchMoves, or of
+// their table ranks when the root is in the tables.
+static void set_root_moves(worker_t *worker, int n)
+{
+    const bool ranked = RootTables.count == n;
+    for (int i = 0; i < n; ++i) {
+        root_move_t *r = &worker->root_moves[i];
+        r->move = ranked ? RootTables.moves[i] : SearchMoves.moves[i].move;
+        r->seldepth = 0;
+        r->prev_score = r->score = -INF_SCORE;
+        r->seen_mated = false;
+        r->tb_rank = ranked ? RootTables.ranks[i] : 0;
+        r->tb_score = ranked ? RootTables.scores[i] : score_t(NO_SCORE);
+        r->pv[0] = NO_MOVE;
+    }
+    worker->root_count = worker->line_end = uint64_t(n);
+}
+
+// The worker's root moves for one search; the search ends with none.
 struct root_moves_scope_t {
     worker_t *worker;
 
-    root_moves_scope_t(worker_t *owner, int n) : worker(owner)
-    {
-        for (int i = 0; i < n; ++i) {
-            root_move_t *r = &worker->root_moves[i];
-            r->move = SearchMoves.moves[i].move;
-            r->seldepth = 0;
-            r->prev_score = r->score = -INF_SCORE;
-            r->seen_mated = false;
-            r->pv[0] = NO_MOVE;
-        }
-        worker->root_count = uint64_t(n);
-    }
+    root_moves_scope_t(worker_t *owner, int n) : worker(owner) { set_root_moves(worker, n); }
     ~root_moves_scope_t() { worker->root_count = 0; }
     root_moves_scope_t(const root_moves_scope_t &) = delete;
     root_moves_scope_t &operator=(const root_moves_scope_t &) = delete;
@@ -398,7 +422,10 @@ struct root_moves_scope_t {
 // helpers, and answers with bestmove before it joins them.
 static void main_worker_go(board_t *board, worker_t *worker, int n)
 {
+    worker->tbhits.store(0, std::memory_order_relaxed);
+    RootTables.count = 0;
     const root_moves_scope_t root(worker, n);
+    if (rank_root_moves(board, worker)) set_root_moves(worker, n);
     worker_clear_histories(worker);
     worker->verif_plies = 0;
 

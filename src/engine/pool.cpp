@@ -126,6 +126,7 @@ static int make_workers(int n)
         worker->idx = made;
         worker->stack = nullptr;
         worker->nodes.store(0, std::memory_order_relaxed);
+        worker->tbhits.store(0, std::memory_order_relaxed);
         worker->root_count = 0;
         worker->search_id = HelperSearchId;
         worker->pawn_cache = static_cast<pawn_entry_t *>(platform_zeroed_alloc(64, PawnCacheBytes));
@@ -178,7 +179,10 @@ void wpool_quit(void) { release_workers(); }
 void wpool_start_helpers(void)
 {
     if (WPool.size < 2) return;
-    for (int i = 1; i < WPool.size; ++i) WPool.workers[i].nodes.store(0, std::memory_order_relaxed);
+    for (int i = 1; i < WPool.size; ++i) {
+        WPool.workers[i].nodes.store(0, std::memory_order_relaxed);
+        WPool.workers[i].tbhits.store(0, std::memory_order_relaxed);
+    }
 
     pthread_mutex_lock(&HelperMutex);
     ++HelperSearchId;

@@ -92,8 +92,8 @@ template <bool Trace> score_t evaluate_impl(const board_t *board, evaltrace_t *t
         trace->factor = factor;
         trace->phase = phase;
     }
-    // Even with every pawn promoted the value stays clear of the mate scores.
-    const int bounded = std::clamp(value, -MATE_FOUND + 1, MATE_FOUND - 1);
+    // Even with every pawn promoted the value stays clear of the table wins and the mates.
+    const int bounded = std::clamp(value, -TbWinFound + 1, TbWinFound - 1);
     return score_t(board->side_to_move == WHITE ? bounded : -bounded);
 }
 

@@ -36,6 +36,14 @@ struct goparams_t {
     int move_overhead;
     // The UCI_Elo of a limited strength, or 0 for the engine's full strength.
     int strength_elo;
+    // The endgame tables: the most men a search probes (0: no probes; the
+    // root's ranking may turn them off), the men of the largest table (0
+    // without tables), the least depth of a probe with that many men, and
+    // whether the fifty-move rule draws wins beyond it.
+    int tb_men;
+    int tb_largest;
+    int tb_probe_depth;
+    bool tb_rule50;
 };
 
 extern goparams_t SearchParams;

@@ -22,12 +22,14 @@
 #include "search/draw.h"
 #include "search/history.h"
 #include "search/movepick.h"
+#include "search/params.h"
 #include "search/qsearch.h"
 #include "search/request.h"
 #include "search/rootmove.h"
 #include "search/timeman.h"
 #include "search/tuning.h"
 #include "search/worker.h"
+#include "syzygy/tbprobe.h"
 
 int Reductions[64][64];
 int Pruning[2][7];
@@ -79,6 +81,36 @@ static void update_root_move(worker_t *worker, move_t move, int score, bool has_
         ++i;
     }
     r->pv[i + 1] = NO_MOVE;
+}
+
+// The tables' verdict on the position after a capture or pawn move, as a
+// score and its bound (NO_BOUND when they are not asked or do not know): a
+// win or loss bounds the score in the table band, a draw is exact, and a
+// cursed win or blessed loss is a near draw of its sign while the
+// fifty-move rule counts. A mated side is left to the search, which knows
+// the mate's distance.
+static int probe_tables(worker_t *worker, int depth, int ply, int *bound)
+{
+    board_t *const board = &worker->board;
+    const int men = popcount(occupancy_bb(board));
+    *bound = NO_BOUND;
+    if (board->stack->castlings || men > SearchParams.tb_men ||
+        (men == SearchParams.tb_largest && depth < SearchParams.tb_probe_depth))
+        return 0;
+
+    bool ok;
+    const int wdl = tb_probe_wdl(board, &ok);
+    if (!ok) return 0;
+    worker_count_tbhits(worker, 1);
+
+    const int drawn = SearchParams.tb_rule50 ? TB_CURSED_WIN : TB_DRAW;
+    if (wdl > drawn) return *bound = LOWER_BOUND, tb_win_in(ply);
+    if (wdl < -drawn) {
+        if (board->stack->checkers && count_legal_moves(board) == 0) return 0;
+        return *bound = UPPER_BOUND, tb_loss_in(ply);
+    }
+    *bound = EXACT_BOUND;
+    return wdl == TB_DRAW ? draw_score(worker) : 2 * wdl;
 }
 
 score_t search(worker_t *worker, int depth, score_t alpha_in, score_t beta_in, searchstack_t *ss,
@@ -151,6 +183,23 @@ score_t search(worker_t *worker, int depth, score_t alpha_in, score_t beta_in, s
         }
     }
 
+    // Endgame tables, right after a capture or pawn move. A win the window
+    // does not cut is the least the node returns, a loss the most (tb_limit
+    // above or below 0).
+    int tb_limit = 0;
+    if (SearchParams.tb_men != 0 && !root && st->rule50 == 0 && ss->excluded_move == NO_MOVE) {
+        int bound;
+        const int score = probe_tables(worker, depth, ply, &bound);
+        if (bound == EXACT_BOUND || (bound == LOWER_BOUND && score >= beta) ||
+            (bound == UPPER_BOUND && score <= alpha)) {
+            tt_save(entry, key, score_to_tt(score, ply), score_t(entry_eval),
+                    std::min(depth + TbProbeDepthBonus, MAX_PLIES - 1), bound, NO_MOVE);
+            return score_t(score);
+        }
+        if (bound == LOWER_BOUND) alpha = std::max(alpha, score);
+        tb_limit = score;
+    }
+
     (ss + 2)->killers[0] = (ss + 2)->killers[1] = NO_MOVE;
     (ss + 1)->plies = ply + 1;
 
@@ -209,7 +258,7 @@ score_t search(worker_t *worker, int depth, score_t alpha_in, score_t beta_in, s
             assert(board_is_ok(board));
 
             if (score >= beta) {
-                if (score >= MATE_FOUND + 1) score = beta;
+                if (score >= TbWinFound) score = beta;
                 if (worker->verif_plies != 0 ||
                     (depth <= NullMoveUnverifiedDepth && std::abs(beta) < KnownWinScore))
                     return score_t(score);
@@ -381,6 +430,10 @@ score_t search(worker_t *worker, int depth, score_t alpha_in, score_t beta_in, s
     if (root && worker->pv_line > 0) return score_t(best);
 
     bound = best >= beta ? LOWER_BOUND : (best_move != NO_MOVE && pv_node) ? EXACT_BOUND : UPPER_BOUND;
+    if (tb_limit != 0) {
+        if (tb_limit > 0 && best < tb_limit) best = tb_limit, bound = LOWER_BOUND;
+        if (tb_limit < 0 && best > tb_limit) best = tb_limit, bound = UPPER_BOUND;
+    }
 
 store:
     tt_save(entry, key, score_to_tt(score_t(best), ply), ss->static_eval, depth, bound, best_move);

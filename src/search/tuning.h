@@ -37,6 +37,8 @@ inline constexpr int NullMoveUnverifiedDepth = 10; // cutoffs up to here stand w
 // The verification searches without null moves for three quarters of the reduced depth.
 inline constexpr int NullMoveVerifyScale = 3;
 inline constexpr int NullMoveVerifyDivisor = 4;
+// A table result is stored this much deeper than the node: no search of it can do better.
+inline constexpr int TbProbeDepthBonus = 6;
 inline constexpr int IirDepth = 4; // reduced above this depth
 inline constexpr int FutilityPruningDepth = 4;
 inline constexpr int FutilityMargin = 240;

@@ -36,3 +36,10 @@ uint64_t wpool_total_nodes(void)
     for (int i = 0; i < WPool.size; ++i) total += WPool.workers[i].nodes.load(std::memory_order_relaxed);
     return total;
 }
+
+uint64_t wpool_total_tbhits(void)
+{
+    uint64_t total = 0;
+    for (int i = 0; i < WPool.size; ++i) total += WPool.workers[i].tbhits.load(std::memory_order_relaxed);
+    return total;
+}

@@ -36,13 +36,17 @@ struct alignas(64) worker_t {
     pawn_entry_t *pawn_cache;
     int seldepth;
     int verif_plies;
-    // Written by the worker's own thread only; others read it relaxed for reports and limits.
+    // Written by the worker's own thread only; others read them relaxed for reports and limits.
     std::atomic<uint64_t> nodes;
+    std::atomic<uint64_t> tbhits;
     // Room for every legal move of a position; the search uses the first
     // root_count, 0 between searches.
     root_move_t *root_moves;
     uint64_t root_count;
     int pv_line;
+    // The line pv_line chooses among the root moves from pv_line up to here:
+    // those of its table rank, every one left when the root is not in the tables.
+    uint64_t line_end;
     pthread_t thread;
     // The last search this helper took part in (guarded by the pool's mutex).
     uint64_t search_id;
@@ -69,6 +73,11 @@ inline void worker_count_node(worker_t *worker)
     worker->nodes.store(worker->nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
+inline void worker_count_tbhits(worker_t *worker, uint64_t probes)
+{
+    worker->tbhits.store(worker->tbhits.load(std::memory_order_relaxed) + probes, std::memory_order_relaxed);
+}
+
 // Gives the worker a private copy of the position and of the states before it.
 inline void worker_copy_position(worker_t *worker, const board_t *board)
 {
@@ -93,3 +102,5 @@ void worker_clear_histories(worker_t *worker);
 
 // Sum of the workers' node counters (an estimate while a search runs).
 uint64_t wpool_total_nodes(void);
+// Sum of the workers' table probes, the same way.
+uint64_t wpool_total_tbhits(void);

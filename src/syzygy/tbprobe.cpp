@@ -31,6 +31,8 @@ uint64_t SlotMask = 0;
 uint8_t *Arena = nullptr;
 int Largest = 0;
 std::mutex MapLock;
+// Files found broken on their first probe and not yet reported.
+std::atomic<int> UnreportedErrors{0};
 
 const char *const Suffix[2] = {".rtbw", ".rtbz"};
 
@@ -66,6 +68,7 @@ void release_tables(void)
     platform_zeroed_free(Arena);
     Arena = nullptr;
     Largest = 0;
+    UnreportedErrors.store(0, std::memory_order_relaxed);
 }
 
 // Maps a file on its first probe; later probes see READY or BROKEN without the lock.
@@ -86,6 +89,7 @@ bool file_ready(tb_entry_t *entry, tb_kind_t kind)
         platform_unmap_file(&file.map);
         ready = false;
     }
+    if (!ready) UnreportedErrors.fetch_add(1, std::memory_order_relaxed);
     file.state.store(ready ? TB_READY : TB_BROKEN, std::memory_order_release);
     return ready;
 }
@@ -170,9 +174,22 @@ const char *error_text(uint8_t error)
     }
 }
 
+// The message on a file that is not used, written into text without
+// allocating: long names cut as shown() cuts them.
+void format_file_message(char *text, size_t size, const std::string &path, uint8_t error)
+{
+    if (path.size() <= 160)
+        snprintf(text, size, "Syzygy file %s %s: not used", path.c_str(), error_text(error));
+    else
+        snprintf(text, size, "Syzygy file %.80s...%s %s: not used", path.c_str(),
+                 path.c_str() + path.size() - 70, error_text(error));
+}
+
 std::string file_message(const std::string &path, uint8_t error)
 {
-    return "Syzygy file " + shown(path) + " " + error_text(error) + ": not used";
+    char text[512];
+    format_file_message(text, sizeof text, path, error);
+    return text;
 }
 
 // What the path check can tell without mapping: size, magic number, and the
@@ -286,17 +303,6 @@ inline bool is_zeroing(const board_t *board, move_t move)
     return is_capture(board, move) || piece_type(board->mailbox[from_sq(move)]) == PAWN;
 }
 
-// Legal captures, promotions that capture included.
-extmove_t *legal_captures(extmove_t *list, const board_t *board)
-{
-    extmove_t *end =
-        board->stack->checkers ? generate_evasions(list, board) : generate_captures(list, board, false);
-    extmove_t *kept = list;
-    for (extmove_t *m = list; m < end; ++m)
-        if (is_capture(board, m->move) && move_is_legal(board, m->move)) *kept++ = *m;
-    return kept;
-}
-
 inline bool is_mate(const board_t *board) { return board->stack->checkers && count_legal_moves(board) == 0; }
 
 inline int sign_of(int v) { return (v > 0) - (v < 0); }
@@ -326,7 +332,7 @@ bool stored_wdl(board_t *board, int *value)
 int wdl_search(board_t *board, int alpha, int beta, bool *ok)
 {
     extmove_t list[MAX_MOVES];
-    extmove_t *end = legal_captures(list, board);
+    extmove_t *end = generate_legal_captures(list, board);
 
     for (extmove_t *m = list; m < end; ++m) {
         boardstack_t next;
@@ -528,16 +534,26 @@ tb_load_report_t tb_set_path(std::string_view path)
 
 int tb_largest(void) { return Largest; }
 
-std::vector<std::string> tb_take_errors(void)
+bool tb_take_error(char *text, size_t size)
 {
-    std::vector<std::string> messages;
+    if (UnreportedErrors.load(std::memory_order_relaxed) == 0) return false;
     std::lock_guard<std::mutex> guard(MapLock);
     for (int i = 0; i < EntryCount; ++i)
         for (tb_file_t &file : Entries[i].file)
             if (file.state.load(std::memory_order_relaxed) == TB_BROKEN && !file.error_reported) {
                 file.error_reported = true;
-                messages.push_back(file_message(file.path, file.error));
+                UnreportedErrors.fetch_sub(1, std::memory_order_relaxed);
+                format_file_message(text, size, file.path, file.error);
+                return true;
             }
+    return false;
+}
+
+std::vector<std::string> tb_take_errors(void)
+{
+    std::vector<std::string> messages;
+    char text[512];
+    while (tb_take_error(text, sizeof text)) messages.emplace_back(text);
     return messages;
 }
 

@@ -15,6 +15,9 @@
 // wins and losses that the fifty-move rule turns into draws.
 enum : int { TB_LOSS = -2, TB_BLESSED_LOSS = -1, TB_DRAW = 0, TB_CURSED_WIN = 1, TB_WIN = 2 };
 
+// The most men of any table file.
+inline constexpr int TbMaxMen = 7;
+
 #ifdef _WIN32
 inline constexpr char TbPathSeparator = ';';
 #else
@@ -41,11 +44,14 @@ int tb_largest(void);
 
 // Files refused on their first probe since the last call, one line each.
 std::vector<std::string> tb_take_errors(void);
+// The same one line at a time, written into text (cut to size) without
+// allocating, so that a search may report them; false when none is left.
+bool tb_take_error(char *text, size_t size);
 
 // The position's WDL (TB_LOSS..TB_WIN). ok is false, and 0 returned, when the
 // position has castling rights or more men than the largest table, or a table
 // it needs is missing or broken. The board is played on and given back as it
-// was, its node counter untouched.
+// was.
 int tb_probe_wdl(board_t *board, bool *ok);
 
 // The position's DTZ in plies, with the sign of its WDL, 0 for a draw:

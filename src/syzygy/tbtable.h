@@ -11,8 +11,8 @@
 
 #include "core/board.h"
 #include "core/platform.h"
+#include "syzygy/tbprobe.h"
 
-inline constexpr int TbMaxMen = 7;
 // Value tables of one file: WDL files hold one per side to move and lead-pawn
 // file, DTZ files one per lead-pawn file.
 inline constexpr int TbMaxPairs = 8;

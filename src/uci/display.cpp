@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The d command: the board drawing, FEN, position key and static evaluation.
+// The d command: the board drawing, FEN, position key and static evaluation,
+// and the tables' WDL and DTZ of a position they hold.
 #include "uci/display.h"
 
 #include <cinttypes>
@@ -9,6 +10,8 @@
 #include "core/output.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
+#include "syzygy/tbprobe.h"
+#include "uci/option.h"
 #include "uci/position.h"
 
 namespace {
@@ -18,6 +21,26 @@ namespace {
 pawn_entry_t DisplayCache[PAWN_CACHE_SIZE];
 
 constexpr const char *Separator = "+---+---+---+---+---+---+---+---+\n";
+
+// "Syzygy ..." for a position the tables hold, else empty. Probes play on
+// the copy and give it back as it was.
+std::string table_line(board_t *copy)
+{
+    if (popcount(occupancy_bb(copy)) > Options.syzygy_probe_limit) return std::string();
+    bool ok;
+    const int wdl = tb_probe_wdl(copy, &ok);
+    if (!ok) return std::string();
+    constexpr const char *Results[5] = {"loss", "blessed loss", "draw", "cursed win", "win"};
+    char line[128];
+    int length = snprintf(line, sizeof(line), "Syzygy (for the side to move): WDL %d (%s), ", wdl,
+                          Results[wdl - TB_LOSS]);
+    const int dtz = tb_probe_dtz(copy, &ok);
+    if (ok)
+        snprintf(line + length, sizeof(line) - size_t(length), "DTZ %d\n", dtz);
+    else
+        snprintf(line + length, sizeof(line) - size_t(length), "DTZ not available\n");
+    return line;
+}
 
 } // namespace
 
@@ -43,10 +66,11 @@ std::string display_report(const board_t *board)
     text += board_fen(board);
     snprintf(line, sizeof(line), "\nKey: 0x%" PRIx64 "\n", board->stack->board_key);
     text += line;
-    snprintf(line, sizeof(line), "Eval (from %s's POV): %+.2lf\n\n",
+    snprintf(line, sizeof(line), "Eval (from %s's POV): %+.2lf\n",
              board->side_to_move == WHITE ? "White" : "Black", eval / 100.0);
     text += line;
-    return text;
+    text += table_line(&copy);
+    return text + "\n";
 }
 
 void uci_d(const char *)
@@ -56,4 +80,5 @@ void uci_d(const char *)
                   "\n");
     else
         out_write(display_report(&Board));
+    for (const std::string &message : tb_take_errors()) out_write("info string " + message + "\n");
 }

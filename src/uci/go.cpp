@@ -14,6 +14,7 @@
 #include "search/params.h"
 #include "search/request.h"
 #include "search/timeman.h"
+#include "syzygy/tbprobe.h"
 #include "uci/option.h"
 #include "uci/position.h"
 #include "uci/uci.h"
@@ -112,6 +113,12 @@ void uci_go(const char *args)
     SearchParams.multi_pv = Options.multi_pv;
     SearchParams.move_overhead = Options.move_overhead;
     SearchParams.strength_elo = Options.limit_strength ? int(Options.uci_elo) : 0;
+    // A limited strength plays endgames as a person would: without the tables.
+    SearchParams.tb_largest = tb_largest();
+    SearchParams.tb_men =
+        SearchParams.strength_elo ? 0 : std::min(int(Options.syzygy_probe_limit), SearchParams.tb_largest);
+    SearchParams.tb_probe_depth = Options.syzygy_probe_depth;
+    SearchParams.tb_rule50 = Options.syzygy_50_move_rule;
     // A refused position gets no move, answered by the engine thread so that an
     // infinite or ponder go still waits for stop or ponderhit.
     std::string refusal;

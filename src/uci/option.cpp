@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The option registry, the uci, setoption and ucinewgame commands, and the
-// callbacks of Threads, Hash, Clear Hash and the strength options.
+// callbacks of Threads, Hash, Clear Hash, the strength options and SyzygyPath.
 #include "uci/option.h"
 
 #include <cerrno>
@@ -19,10 +19,11 @@
 #include "search/request.h"
 #include "search/timeman.h"
 #include "search/worker.h"
+#include "syzygy/tbprobe.h"
 #include "uci/uci.h"
 
 optionlist_t OptionList;
-options_t Options = {1, 16, 100, 1, false, false, false, StrengthMinElo};
+options_t Options = {1, 16, 100, 1, false, false, false, StrengthMinElo, "<empty>", 1, true, 7};
 
 void option_allocation_failure(void) { fatal_error("Unable to allocate option table"); }
 
@@ -97,6 +98,12 @@ void add_option_button(const char *name, option_callback_t callback)
     add_option(name, OPTION_BUTTON, nullptr, callback);
 }
 
+void add_option_string(const char *name, std::string *data, option_callback_t callback)
+{
+    option_t *option = add_option(name, OPTION_STRING, data, callback);
+    option->default_value = owned_text(data->c_str());
+}
+
 template <typename T> static T value_of(const void *p) { return *static_cast<const T *>(p); }
 
 static std::string option_line(const option_t *option)
@@ -116,6 +123,13 @@ static std::string option_line(const option_t *option)
         line +=
             value_of<bool>(option->default_value) ? " type check default true" : " type check default false";
         break;
+    case OPTION_STRING: {
+        // GUIs read an empty default as the word <empty>.
+        const char *text = static_cast<const char *>(option->default_value);
+        line += " type string default ";
+        line += *text ? text : "<empty>";
+        break;
+    }
     default:
         line += " type button";
         break;
@@ -162,6 +176,9 @@ static void apply_value(option_t *option, const char *value)
         if (token == "true" || token == "false") *static_cast<bool *>(option->data) = token == "true";
         break;
     }
+    case OPTION_STRING:
+        *static_cast<std::string *>(option->data) = value;
+        break;
     default:
         break;
     }
@@ -273,6 +290,19 @@ void on_clear_hash(void *)
     out_write("info string cleared hash\n");
 }
 
+void on_syzygy_path_set(void *data)
+{
+    const tb_load_report_t report = tb_set_path(*static_cast<const std::string *>(data));
+    for (const std::string &message : report.messages) out_printf("info string %s\n", message.c_str());
+    if (report.wdl_files > 0)
+        out_printf("info string found %d Syzygy table files (WDL %d, DTZ %d), up to %d men\n",
+                   report.wdl_files + report.dtz_files, report.wdl_files, report.dtz_files, report.largest);
+    else if (tb_split_path(*static_cast<const std::string *>(data)).empty())
+        out_write("info string no Syzygy path: no tables used\n");
+    else
+        out_write("info string found no Syzygy table files: no tables used\n");
+}
+
 static void on_limit_strength_set(void *data)
 {
     out_printf("info string set UCI_LimitStrength to %s\n", *static_cast<bool *>(data) ? "true" : "false");
@@ -295,6 +325,10 @@ void init_option_list(void)
     add_option_check("UCI_LimitStrength", &Options.limit_strength, on_limit_strength_set);
     add_option_spin_int("UCI_Elo", &Options.uci_elo, StrengthMinElo, StrengthMaxElo, on_elo_set);
     add_option_button("Clear Hash", on_clear_hash);
+    add_option_string("SyzygyPath", &Options.syzygy_path, on_syzygy_path_set);
+    add_option_spin_int("SyzygyProbeDepth", &Options.syzygy_probe_depth, 1, 100, nullptr);
+    add_option_check("Syzygy50MoveRule", &Options.syzygy_50_move_rule, nullptr);
+    add_option_spin_int("SyzygyProbeLimit", &Options.syzygy_probe_limit, 0, TbMaxMen, nullptr);
 }
 
 void quit_option_list(void)

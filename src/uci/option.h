@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/types.h"
 
-enum : int { OPTION_SPIN_INT, OPTION_CHECK, OPTION_BUTTON };
+enum : int { OPTION_SPIN_INT, OPTION_CHECK, OPTION_BUTTON, OPTION_STRING };
 
 using option_callback_t = void (*)(void *data);
 
@@ -36,6 +37,11 @@ struct options_t {
     bool ponder;
     bool limit_strength;
     int32_t uci_elo;
+    // The Syzygy table folders, as set ("<empty>" for none), and the probe settings.
+    std::string syzygy_path;
+    int32_t syzygy_probe_depth;
+    bool syzygy_50_move_rule;
+    int32_t syzygy_probe_limit;
 };
 
 extern optionlist_t OptionList;
@@ -52,12 +58,14 @@ option_t *insert_option(const char *name);
 void add_option_spin_int(const char *name, int32_t *data, long min, long max, option_callback_t callback);
 void add_option_check(const char *name, bool *data, option_callback_t callback);
 void add_option_button(const char *name, option_callback_t callback);
+// A text value: the whole rest of the setoption line after "value", inner blanks kept.
+void add_option_string(const char *name, std::string *data, option_callback_t callback);
 
 void show_options(void);
 // Finds the option by name, in any case, applies the value and runs its
 // callback. A number must be the whole value (blanks around it aside), a check
 // true or false; a value that is not, or is out of range, leaves the option
-// unchanged, and the callback still runs.
+// unchanged, and the callback still runs. A string takes the value as it is.
 void set_option(const char *name, const char *value);
 
 // Empties the transposition table and every worker's pawn cache, as a new
@@ -67,6 +75,7 @@ void clear_game_tables(void);
 void on_thread_set(void *data);
 void on_hash_set(void *data);
 void on_clear_hash(void *data);
+void on_syzygy_path_set(void *data);
 
 void uci_uci(const char *args);
 void uci_setoption(const char *args);

@@ -50,10 +50,12 @@ size_t format_line(char *out, size_t room, const pv_report_t &line, bool chess96
 {
     size_t used = size_t(std::snprintf(
         out, room,
-        "info depth %d seldepth %d multipv %d score %s%s nodes %" PRIu64 " nps %" PRIu64
-        " hashfull %d time %" PRIu64 " pv",
+        "info depth %d seldepth %d multipv %d score %s%s nodes %" PRIu64 " nps %" PRIu64 " hashfull %d",
         line.depth, line.seldepth, line.multipv, score_to_str(line.score), BoundStr[line.bound & 3],
-        line.nodes, nodes_per_second(line.nodes, line.time_ms), line.hashfull, line.time_ms));
+        line.nodes, nodes_per_second(line.nodes, line.time_ms), line.hashfull));
+    if (line.show_tbhits)
+        used += size_t(std::snprintf(out + used, room - used, " tbhits %" PRIu64, line.tbhits));
+    used += size_t(std::snprintf(out + used, room - used, " time %" PRIu64 " pv", line.time_ms));
     for (const move_t *m = line.pv; *m != NO_MOVE && used + 8 < room; ++m)
         used += size_t(std::snprintf(out + used, room - used, " %s", move_to_str(*m, chess960)));
     out[used++] = '\n';

@@ -8,9 +8,13 @@
 
 #include <pthread.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 #include <thread>
@@ -179,7 +183,7 @@ namespace {
 void reset_options(void)
 {
     for (const char *option : {" name Threads value 1", " name MultiPV value 1", " name Ponder value false",
-                               " name UCI_LimitStrength value false"})
+                               " name UCI_LimitStrength value false", " name SyzygyPath value <empty>"})
         uci_setoption(option);
 }
 
@@ -335,4 +339,81 @@ TEST_F(SearchAllocTest, SearchesAllocateNothing)
                              << " bytes";
         reset_options();
     }
+}
+
+// With tables the root is ranked and the search probes, first mappings of
+// the files included (the path is set afresh for each search), and a file
+// found broken is named before the bestmove: still nothing is allocated.
+TEST_F(SearchAllocTest, SearchesWithTablesAllocateNothing)
+{
+    namespace fs = std::filesystem;
+    const std::string tables = ZELVO_DATA_DIR "/syzygy";
+    const fs::path broken = fs::temp_directory_path() / ("zelvo-alloc-tb-" + std::to_string(getpid()));
+    fs::create_directories(broken);
+    for (const char *name : {"KRvK.rtbw", "KRvK.rtbz", "KNvK.rtbw"})
+        fs::copy_file(fs::path(tables) / name, broken / name, fs::copy_options::overwrite_existing);
+    {
+        std::ifstream in(fs::path(tables) / "KRvKN.rtbw", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        bytes.resize(bytes.size() - 64 * 200);
+        std::ofstream(broken / "KRvKN.rtbw", std::ios::binary) << bytes;
+    }
+
+    struct table_case_t {
+        const char *name;
+        std::string path;
+        const char *option;
+        const char *position;
+        const char *go;
+        void (*finish)(void);
+    };
+    // The WDL files alone: a won root ranked by them leaves the probes below
+    // it on.
+    const fs::path wdl_only = broken.string() + "-wdl";
+    fs::create_directories(wdl_only);
+    for (const fs::directory_entry &file : fs::directory_iterator(tables))
+        if (file.path().extension() == ".rtbw")
+            fs::create_symlink(fs::absolute(file.path()), wdl_only / file.path().filename());
+
+    const table_case_t cases[] = {
+        {"root in the tables", tables, " name Threads value 2", "fen 8/8/8/3k4/8/8/2RBK3/7r w - - 0 1",
+         " depth 12", let_it_end},
+        {"root of six, probes below", tables, nullptr, "fen 7r/4k3/2n5/3Q4/8/8/1R4K1/8 w - - 0 1",
+         " depth 10", let_it_end},
+        {"multipv in rank order", tables, " name MultiPV value 4", "fen 8/8/8/Pp6/k1K5/8/8/8 w - b6 0 1",
+         " depth 10", let_it_end},
+        {"fifty-move edge, infinite", tables, nullptr, "fen 8/8/8/4k3/8/8/8/R3K3 w - - 73 1", " infinite",
+         stop_soon},
+        {"broken file named", broken.string(), nullptr, "fen 8/8/8/4k3/8/2n5/8/3RK3 w - - 0 1", " depth 8",
+         let_it_end},
+        {"won root by WDL, probes below", wdl_only.string(), " name Threads value 2",
+         "fen R7/8/3r4/8/K1k5/6b1/8/8 b - - 0 1", " depth 12", let_it_end},
+        {"won root by WDL, clock", wdl_only.string(), nullptr, "fen 7k/5K1r/2N5/8/8/8/6R1/8 w - - 0 1",
+         " wtime 2000 btime 2000 winc 20 binc 20", let_it_end},
+    };
+    for (const table_case_t &c : cases) {
+        if (c.option) uci_setoption(c.option);
+        uci_setoption((" name SyzygyPath value " + c.path).c_str());
+        uci_ucinewgame(nullptr);
+        uci_position(c.position);
+        output();
+
+        const uint64_t count = allocations_of(c.go, c.finish);
+        const std::string text = output();
+        EXPECT_EQ(count_lines(text, "bestmove "), 1) << c.name << "\n" << text;
+        const size_t tbhits = text.rfind(" tbhits ");
+        EXPECT_NE(tbhits, std::string::npos) << c.name << "\n" << text;
+        if (tbhits != std::string::npos) {
+            EXPECT_GT(std::stoull(text.substr(tbhits + 8)), 0u) << c.name << "\n" << text;
+        }
+        EXPECT_EQ(count, 0u) << c.name << ": last allocation of " << LastSearchAllocationSize.load()
+                             << " bytes";
+        if (c.path == broken.string()) {
+            EXPECT_EQ(count_lines(text, "info string Syzygy file "), 1) << text;
+        }
+        reset_options();
+    }
+    std::error_code ec;
+    fs::remove_all(broken, ec);
+    fs::remove_all(wdl_only, ec);
 }

@@ -160,16 +160,26 @@ TEST_F(TTTest, StoreRules)
     EXPECT_EQ(entry->depth, 1);
 }
 
-TEST(TTScores, MateConversion)
+// Mate and table-win scores are stored as distances from the node and read
+// back as distances from the root; every other score is stored as it is.
+TEST(TTScores, MateAndTableWinConversion)
 {
     EXPECT_EQ(score_to_tt(MATE - 10, 4), MATE - 6);
     EXPECT_EQ(score_from_tt(MATE - 6, 2), MATE - 8);
     EXPECT_EQ(score_to_tt(-MATE + 10, 4), -MATE + 6);
     EXPECT_EQ(score_from_tt(-MATE + 6, 2), -MATE + 8);
     EXPECT_EQ(score_to_tt(MATE_FOUND, 3), MATE_FOUND + 3);
-    EXPECT_EQ(score_to_tt(MATE_FOUND - 1, 3), MATE_FOUND - 1);
-    EXPECT_EQ(score_from_tt(-MATE_FOUND + 1, 3), -MATE_FOUND + 1);
+    EXPECT_EQ(score_to_tt(tb_win_in(10), 4), tb_win_in(6));
+    EXPECT_EQ(score_from_tt(tb_win_in(6), 2), tb_win_in(8));
+    EXPECT_EQ(score_to_tt(tb_loss_in(10), 4), tb_loss_in(6));
+    EXPECT_EQ(score_from_tt(tb_loss_in(6), 2), tb_loss_in(8));
+    EXPECT_EQ(score_to_tt(TbWinFound, 3), TbWinFound + 3);
+    EXPECT_EQ(score_to_tt(TbWinFound - 1, 3), TbWinFound - 1);
+    EXPECT_EQ(score_from_tt(-TbWinFound + 1, 3), -TbWinFound + 1);
     EXPECT_EQ(score_to_tt(0, 100), 0);
+    // The band lies between the evaluations and the mates.
+    EXPECT_LT(tb_win_in(0), MATE_FOUND);
+    EXPECT_GE(tb_win_in(MAX_PLIES), TbWinFound);
 }
 
 TEST_F(TTTest, HashfullCountsCurrentGeneration)

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "support/perft_data.h"
 #include "support/uci_process.h"
@@ -288,6 +289,63 @@ TEST(CrossPlatform, ThreadsAndHashResize)
         }
         EXPECT_EQ(messages, expected) << program;
         EXPECT_EQ(bestmoves, 2) << program;
+    }
+}
+
+// The line without its speed and time, which differ from run to run.
+std::string without_timing(const std::string &line)
+{
+    std::istringstream in(line);
+    std::string word, out;
+    while (in >> word) {
+        if (word == "nps" || word == "time") {
+            in >> word;
+            continue;
+        }
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+}
+
+// The tables through the other platform's file mapping and folder separator
+// (';' on Windows, where a missing folder comes first): the path's answer,
+// the d lines and searches with ranked roots and probes below a root of six
+// men, the same as the native program's.
+TEST(CrossPlatform, EndgameTablesAsOnLinux)
+{
+    const std::string tables = std::string(ZELVO_DATA_DIR) + "/syzygy";
+    const Lines commands = {"position fen 8/8/8/3k4/8/8/1QR1K3/7r w - - 0 1",    "d",         "go depth 9",
+                            "position fen 8/8/8/Pp6/k1K5/8/8/8 w - b6 0 1",      "d",         "go depth 8",
+                            "position fen 7r/4k3/2n5/3Q4/8/8/1R4K1/8 w - - 0 1", "go depth 8"};
+    const auto session = [&](UciProcess &engine, bool crlf, const std::string &path) {
+        Lines out;
+        const auto exchange = [&](const std::string &line, const std::string &until) {
+            engine.send_raw(line + (crlf ? "\r\n" : "\n"));
+            for (const std::string &answer : without_cr(engine.read_until_prefix(until, 60000)))
+                out.push_back(without_timing(answer));
+        };
+        exchange("setoption name SyzygyPath value " + path + "\nisready", "readyok");
+        for (const std::string &command : commands)
+            if (command.rfind("go", 0) == 0)
+                exchange(command, "bestmove");
+            else
+                exchange(command + "\nisready", "readyok");
+        return out;
+    };
+
+    UciProcess native(Reference);
+    const Lines expected = session(native, false, tables);
+    ASSERT_GT(expected.size(), 20u);
+    EXPECT_EQ(expected.front(), "info string found 76 Syzygy table files (WDL 38, DTZ 38), up to 5 men");
+    for (const std::string &program : Programs) {
+        const bool windows = program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
+        const std::string path = windows ? "Z:/no/such/folder;Z:" + tables : "/no/such/folder:" + tables;
+        Session engine(program);
+        Lines out = session(engine, windows, path);
+        ASSERT_GT(out.size(), 1u) << program;
+        EXPECT_TRUE(has_prefix(out[0], "info string Syzygy folder ")) << program << ": " << out[0];
+        out.erase(out.begin());
+        EXPECT_EQ(out, expected) << program;
     }
 }
 

@@ -109,7 +109,8 @@ TEST(Evaluate, EndgameHooksAnswerFirst)
 }
 
 // Thirteen white queens and minors around the black king: the attack is far beyond
-// anything a game reaches, yet every half stays in range and the value below mate scores.
+// anything a game reaches, yet every half stays in range and the value below the
+// table wins and the mates.
 TEST(Evaluate, ExtremeAttackStaysInRange)
 {
     const std::string fen = "1Q1Q1Q2/rQ1Q1Q2/8/1QN1kNQ1/2B3B1/1QR1Q1R1/8/K7 b - - 0 1";
@@ -118,7 +119,7 @@ TEST(Evaluate, ExtremeAttackStaysInRange)
     evaltrace_t trace;
     const score_t value = evaluate_trace(pos.get(), &trace);
     EXPECT_PAIR(trace.terms[TERM_SAFETY][WHITE], S(1800 * 1800 / 256, 0), "capped attack");
-    EXPECT_GT(value, -MATE_FOUND);
+    EXPECT_GT(value, -TbWinFound);
     EXPECT_LT(value, -20000);
     EXPECT_EQ(evaluate(flipped.get()), value);
 }

@@ -440,12 +440,25 @@ TEST(RootMoves, SortByScoreThenPreviousScoreStably)
     EXPECT_EQ(list[0].move, 3u);
 }
 
+// A root in the tables keeps its moves in rank order whatever the search
+// scores them: a better score never lifts a move above a better rank.
+TEST(RootMoves, TableRankComesBeforeScore)
+{
+    std::vector<root_move_t> list = {root_move(1, 900, 0), root_move(2, 10, 0), root_move(3, 50, 0),
+                                     root_move(4, 20, 0), root_move(5, -INF_SCORE, 0)};
+    const int ranks[] = {0, 1000, 1000, -1000, 1000};
+    for (size_t i = 0; i < list.size(); ++i) list[i].tb_rank = ranks[i];
+    sort_root_moves(list.data(), list.data() + list.size());
+    const move_t order[] = {3, 2, 5, 1, 4};
+    for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].move, order[i]);
+}
+
 TEST(RootMoves, FindSearchesOnlyTheLinesNotYetFinished)
 {
     std::vector<root_move_t> list = {root_move(11, 0, 0), root_move(22, 0, 0), root_move(33, 0, 0)};
     auto worker = std::make_unique<worker_t>();
     worker->root_moves = list.data();
-    worker->root_count = list.size();
+    worker->root_count = worker->line_end = list.size();
     worker->pv_line = 0;
     EXPECT_EQ(find_root_move(worker.get(), 11), &list[0]);
     EXPECT_EQ(find_root_move(worker.get(), 33), &list[2]);
@@ -453,6 +466,10 @@ TEST(RootMoves, FindSearchesOnlyTheLinesNotYetFinished)
     worker->pv_line = 1;
     EXPECT_EQ(find_root_move(worker.get(), 11), nullptr);
     EXPECT_EQ(find_root_move(worker.get(), 22), &list[1]);
+    // A line of a root in the tables chooses among the moves of its rank alone.
+    worker->line_end = 2;
+    EXPECT_EQ(find_root_move(worker.get(), 22), &list[1]);
+    EXPECT_EQ(find_root_move(worker.get(), 33), nullptr);
 }
 
 } // namespace

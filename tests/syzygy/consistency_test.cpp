@@ -21,27 +21,11 @@ class SyzygyConsistency : public ::testing::Test {
 
 std::string fen_of(square_t wk, square_t bk, square_t pawn, color_t pawn_side, color_t stm)
 {
-    char board[64] = {};
-    board[wk] = 'K';
-    board[bk] = 'k';
-    board[pawn] = pawn_side == WHITE ? 'P' : 'p';
-    std::string fen;
-    for (int rank = 7; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const char c = board[rank * 8 + file];
-            if (!c) {
-                ++empty;
-                continue;
-            }
-            if (empty) fen += char('0' + empty);
-            empty = 0;
-            fen += c;
-        }
-        if (empty) fen += char('0' + empty);
-        if (rank) fen += '/';
-    }
-    return fen + (stm == WHITE ? " w - - 0 1" : " b - - 0 1");
+    char squares[SQUARE_NB] = {};
+    squares[wk] = 'K';
+    squares[bk] = 'k';
+    squares[pawn] = pawn_side == WHITE ? 'P' : 'p';
+    return placement_fen(squares, stm);
 }
 
 // Every legal placement, the pawn with either colour (the bitbase holds it

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the table tests: the committed table set, positions from
-// FEN or drawn at random for a material, and the legal moves of a board.
+// FEN (random ones come from support/random_position.h), and the legal moves
+// of a board.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "core/movegen.h"
 #include "core/notation.h"
+#include "support/random_position.h"
 #include "support/test_position.h"
 #include "syzygy/tbprobe.h"
 
@@ -84,63 +86,6 @@ struct Position {
     const board_t *get() const { return &board; }
     const board_t *operator->() const { return &board; }
 };
-
-inline uint64_t next_random(uint64_t *state)
-{
-    uint64_t x = *state;
-    x ^= x >> 12;
-    x ^= x << 25;
-    x ^= x >> 27;
-    *state = x;
-    return x * 0x2545F4914F6CDD1Dull;
-}
-
-// A legal position of the material (either side may hold the first side's
-// men), side to move at random, no castling or en passant, counter 0. Empty
-// when the draw was not legal; the caller draws again.
-inline std::string random_fen(const std::string &material, uint64_t *seed)
-{
-    char board[64];
-    for (char &c : board) c = 0;
-    const bool swap = next_random(seed) & 1;
-    int side = swap;
-    for (char letter : material) {
-        if (letter == 'v') {
-            side ^= 1;
-            continue;
-        }
-        square_t sq;
-        do {
-            sq = square_t(next_random(seed) % 64);
-        } while (board[sq] || (letter == 'P' && (sq < 8 || sq >= 56)));
-        board[sq] = side == 0 ? letter : char(letter - 'A' + 'a');
-    }
-    std::string fen;
-    for (int rank = 7; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const char c = board[rank * 8 + file];
-            if (!c) {
-                ++empty;
-                continue;
-            }
-            if (empty) fen += char('0' + empty);
-            empty = 0;
-            fen += c;
-        }
-        if (empty) fen += char('0' + empty);
-        if (rank) fen += '/';
-    }
-    fen += next_random(seed) & 1 ? " b - - 0 1" : " w - - 0 1";
-
-    // The side that just moved may not be in check.
-    Position pos(fen);
-    const color_t them = color_t(pos->side_to_move ^ 1);
-    if (attackers_list(pos.get(), get_king_square(pos.get(), them), occupancy_bb(pos.get())) &
-        pos->color_bb[pos->side_to_move])
-        return std::string();
-    return fen;
-}
 
 inline std::vector<move_t> all_moves(const board_t *board)
 {

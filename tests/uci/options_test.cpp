@@ -22,7 +22,7 @@ class OptionsTest : public ::testing::Test {
     void TearDown() override
     {
         output = testing::internal::GetCapturedStdout();
-        Options = {1, 16, 100, 1, false, false, false, 1350};
+        Options = {1, 16, 100, 1, false, false, false, 1350, "<empty>", 1, true, 7};
     }
     std::string output;
 };
@@ -74,6 +74,30 @@ TEST_F(OptionsTest, NamesAreJoinedWordsInAnyCaseAndValuesWholeTokens)
 }
 
 // A check takes true or false; any other value leaves it as it was.
+// The text of a string option is everything after "value" and one blank,
+// inner and further blanks kept, without the line feed.
+TEST_F(OptionsTest, StringValueIsTheRestOfTheLine)
+{
+    struct Case {
+        const char *args;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {" name SyzygyPath value /a/b\n", "/a/b"},
+        {" name SyzygyPath value /my tables/5 men:/x\n", "/my tables/5 men:/x"},
+        {" name  syzygypath   value  /lead", " /lead"},
+        {" name SyzygyPath value", ""},
+        {" name SyzygyPath", ""},
+        {" name SyzygyPath value <empty>", "<empty>"},
+    };
+    for (const Case &c : cases) {
+        Options.syzygy_path = "unchanged";
+        uci_setoption(c.args);
+        EXPECT_EQ(Options.syzygy_path, c.expected) << c.args;
+    }
+    uci_setoption(" name SyzygyPath value <empty>");
+}
+
 TEST_F(OptionsTest, CheckTakesOnlyTrueOrFalse)
 {
     struct Case {
@@ -167,9 +191,12 @@ TEST_F(OptionsTest, ListStaysSortedAndEveryKindPrintsAndParses)
 
     int32_t count = 7;
     bool flag = false;
+    std::string text, folders = "/tables";
     add_option_spin_int("Count", &count, 1, 9, nullptr);
     add_option_check("Flag", &flag, nullptr);
     add_option_button("Push", nullptr);
+    add_option_string("Text", &text, nullptr);
+    add_option_string("Folders", &folders, nullptr);
     // More names than the first allocation holds, to grow the array.
     char names[20][8];
     int32_t fillers[20];
@@ -179,7 +206,7 @@ TEST_F(OptionsTest, ListStaysSortedAndEveryKindPrintsAndParses)
         add_option_spin_int(names[i], &fillers[i], 0, 100, nullptr);
     }
 
-    ASSERT_EQ(OptionList.size, 23u);
+    ASSERT_EQ(OptionList.size, 25u);
     for (uint64_t i = 1; i < OptionList.size; ++i)
         EXPECT_LT(strcmp(OptionList.options[i - 1].name, OptionList.options[i].name), 0);
 
@@ -191,6 +218,9 @@ TEST_F(OptionsTest, ListStaysSortedAndEveryKindPrintsAndParses)
     EXPECT_EQ(shown.find("option name Count type spin default 7 min 1 max 9\n"), 0u);
     EXPECT_NE(shown.find("option name Flag type check default false\n"), std::string::npos);
     EXPECT_NE(shown.find("option name Push type button\n"), std::string::npos);
+    // An empty default reads <empty>, as GUIs expect.
+    EXPECT_NE(shown.find("option name Text type string default <empty>\n"), std::string::npos);
+    EXPECT_NE(shown.find("option name Folders type string default /tables\n"), std::string::npos);
 
     set_option("count", "3");
     set_option("Count", "10");
@@ -199,6 +229,19 @@ TEST_F(OptionsTest, ListStaysSortedAndEveryKindPrintsAndParses)
     EXPECT_TRUE(flag);
     set_option("Z05", "55");
     EXPECT_EQ(fillers[14], 55);
+    // A string takes the value as it is, blanks and all, and may be emptied.
+    set_option("text", "a  b c ");
+    EXPECT_EQ(text, "a  b c ");
+    set_option("Folders", "");
+    EXPECT_EQ(folders, "");
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    show_options();
+    EXPECT_NE(
+        testing::internal::GetCapturedStdout().find("option name Folders type string default /tables\n"),
+        std::string::npos)
+        << "the default stays the registered one";
+    testing::internal::CaptureStdout();
 
     quit_option_list();
     EXPECT_EQ(OptionList.options, nullptr);

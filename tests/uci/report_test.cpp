@@ -44,9 +44,11 @@ TEST(ReportText, EachRecordIsOneLine)
     const move_t castle = create_castling(SQ_E1, SQ_H1);
     const move_t line[] = {e2e4, e7e5, castle, NO_MOVE};
     const pv_report_t lines[] = {
-        {7, 11, 1, 25, EXACT_BOUND, 12345, 10, 3, line},
-        {7, 9, 2, -MATE + 4, UPPER_BOUND, 12345, 0, 0, line + 2},
-        {6, 6, 3, 31, LOWER_BOUND, 4000, 2000, 999, line + 3},
+        {7, 11, 1, 25, EXACT_BOUND, 12345, 10, 3, false, 0, line},
+        {7, 9, 2, -MATE + 4, UPPER_BOUND, 12345, 0, 0, false, 0, line + 2},
+        {6, 6, 3, 31, LOWER_BOUND, 4000, 2000, 999, false, 0, line + 3},
+        // With tables loaded the probes are counted, as 64-bit numbers.
+        {9, 12, 1, tb_win_in(0), NO_BOUND, 5000, 1000, 20, true, 5000000000ull, line},
     };
 
     testing::internal::CaptureStdout();
@@ -54,6 +56,7 @@ TEST(ReportText, EachRecordIsOneLine)
     Reporter.currmove(12, e2e4, 3, false);
     Reporter.lines(lines, 3, false);
     Reporter.lines(lines + 2, 1, true);
+    Reporter.lines(lines + 3, 1, false);
     Reporter.bestmove(e2e4, e7e5, false);
     Reporter.bestmove(castle, NO_MOVE, false);
     Reporter.bestmove(castle, NO_MOVE, true);
@@ -73,6 +76,8 @@ TEST(ReportText, EachRecordIsOneLine)
         "2000 pv\n"
         "info depth 6 seldepth 6 multipv 3 score cp 31 lowerbound nodes 4000 nps 2000 hashfull 999 time "
         "2000 pv\n"
+        "info depth 9 seldepth 12 multipv 1 score cp 31759 nodes 5000 nps 5000 hashfull 20 tbhits 5000000000 "
+        "time 1000 pv e2e4 e7e5 e1g1\n"
         "bestmove e2e4 ponder e7e5\n"
         "bestmove e1g1\n"
         "bestmove e1h1\n"
