@@ -143,6 +143,19 @@ inline extmove_t *generate_pawn_evasion_moves(extmove_t *list, const board_t *bo
     return generate_pawn_moves<Us, GEN_EVASIONS>(list, board, target, false);
 }
 
+// The squares a knight, bishop, rook or queen on `from` attacks.
+template <piecetype_t Pt> inline bitboard_t piece_moves(square_t from, bitboard_t occupied)
+{
+    if constexpr (Pt == KNIGHT)
+        return PseudoMoves[KNIGHT][from];
+    else if constexpr (Pt == BISHOP)
+        return bishop_moves(from, occupied);
+    else if constexpr (Pt == ROOK)
+        return rook_moves(from, occupied);
+    else
+        return queen_moves(from, occupied);
+}
+
 template <piecetype_t Pt>
 inline extmove_t *generate_pieces(extmove_t *list, const board_t *board, color_t us, bitboard_t target)
 {
@@ -151,16 +164,7 @@ inline extmove_t *generate_pieces(extmove_t *list, const board_t *board, color_t
 
     while (b) {
         const square_t from = bb_pop_first_sq(&b);
-        bitboard_t moves;
-
-        if constexpr (Pt == KNIGHT)
-            moves = PseudoMoves[KNIGHT][from];
-        else if constexpr (Pt == BISHOP)
-            moves = bishop_moves(from, occupied);
-        else if constexpr (Pt == ROOK)
-            moves = rook_moves(from, occupied);
-        else
-            moves = queen_moves(from, occupied);
+        const bitboard_t moves = piece_moves<Pt>(from, occupied);
         list = emit_from_square(list, from, moves & target);
     }
     return list;
@@ -222,16 +226,7 @@ inline extmove_t *generate_piece_checks(extmove_t *list, const board_t *board, c
 
     while (b) {
         const square_t from = bb_pop_first_sq(&b);
-        bitboard_t moves;
-
-        if constexpr (Pt == KNIGHT)
-            moves = PseudoMoves[KNIGHT][from];
-        else if constexpr (Pt == BISHOP)
-            moves = bishop_moves(from, occupied);
-        else if constexpr (Pt == ROOK)
-            moves = rook_moves(from, occupied);
-        else
-            moves = queen_moves(from, occupied);
+        const bitboard_t moves = piece_moves<Pt>(from, occupied);
 
         const bitboard_t target =
             (discoverers & square_bb(from)) ? checks | (~occupied & ~LineBits[from][eksq]) : checks;
