@@ -469,6 +469,13 @@ tb_load_report_t tb_set_path(std::string_view path)
 {
     release_tables();
     tb_load_report_t report{0, 0, 0, {}};
+#ifdef __EMSCRIPTEN__
+    // The WebAssembly program is built without a file system: a page has no
+    // folders to give it.
+    if (!tb_split_path(path).empty())
+        report.messages.push_back("the WebAssembly program reads no Syzygy tables: it has no files");
+    return report;
+#endif
 
     std::map<std::string, std::array<found_t, 2>> found;
     for (const std::string &folder : tb_split_path(path)) scan_folder(folder, &found, &report.messages);

@@ -310,7 +310,8 @@ std::string without_timing(const std::string &line)
 // The tables through the other platform's file mapping and folder separator
 // (';' on Windows, where a missing folder comes first): the path's answer,
 // the d lines and searches with ranked roots and probes below a root of six
-// men, the same as the native program's.
+// men, the same as the native program's. The WebAssembly program has no files
+// to read them from.
 TEST(CrossPlatform, EndgameTablesAsOnLinux)
 {
     const std::string tables = std::string(ZELVO_DATA_DIR) + "/syzygy";
@@ -341,6 +342,14 @@ TEST(CrossPlatform, EndgameTablesAsOnLinux)
         const bool windows = program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
         const std::string path = windows ? "Z:/no/such/folder;Z:" + tables : "/no/such/folder:" + tables;
         Session engine(program);
+        // The WebAssembly program has no files: it says so and plays on without tables.
+        if (program.size() > 3 && program.compare(program.size() - 3, 3, ".js") == 0) {
+            const Lines out = session(engine, false, path);
+            ASSERT_GT(out.size(), 2u) << program;
+            EXPECT_EQ(out[0], "info string the WebAssembly program reads no Syzygy tables: it has no files");
+            EXPECT_EQ(out[1], "info string found no Syzygy table files: no tables used");
+            continue;
+        }
         Lines out = session(engine, windows, path);
         ASSERT_GT(out.size(), 1u) << program;
         EXPECT_TRUE(has_prefix(out[0], "info string Syzygy folder ")) << program << ": " << out[0];
