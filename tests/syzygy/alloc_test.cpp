@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/counting_allocator.h"
 #include "syzygy/tb_support.h"
 
 namespace {
@@ -17,54 +18,12 @@ namespace {
 thread_local bool Armed = false;
 std::atomic<uint64_t> Allocations{0};
 
-void count_allocation(void)
+} // namespace
+
+void count_allocation(size_t)
 {
     if (Armed) Allocations.fetch_add(1, std::memory_order_relaxed);
 }
-
-} // namespace
-
-#if defined(__GLIBC__) && !defined(ZELVO_SANITIZED)
-extern "C" {
-void *__libc_malloc(size_t size);
-void *__libc_calloc(size_t count, size_t size);
-void *__libc_realloc(void *memory, size_t size);
-
-void *malloc(size_t size)
-{
-    count_allocation();
-    return __libc_malloc(size);
-}
-
-void *calloc(size_t count, size_t size)
-{
-    count_allocation();
-    return __libc_calloc(count, size);
-}
-
-void *realloc(void *memory, size_t size)
-{
-    count_allocation();
-    return __libc_realloc(memory, size);
-}
-}
-#endif
-
-// The replaced operators hand out and take back blocks of the C library's
-// allocator, so new paired with free is what they mean.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void *operator new(size_t size)
-{
-    count_allocation();
-    if (void *p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void *operator new[](size_t size) { return operator new(size); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, size_t) noexcept { std::free(p); }
-void operator delete[](void *p, size_t) noexcept { std::free(p); }
 
 namespace {
 
