@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Random positions of a given material, for the table tests and the table
-// benchmarks: one small generator, the FEN of a placement, and placements
+// benchmarks: the engine's own generator, the FEN of a placement, and placements
 // that a game can reach (the side that just moved is not in check).
 #pragma once
 
@@ -8,16 +8,7 @@
 #include <string>
 
 #include "core/board.h"
-
-inline uint64_t next_random(uint64_t *state)
-{
-    uint64_t x = *state;
-    x ^= x >> 12;
-    x ^= x << 25;
-    x ^= x >> 27;
-    *state = x;
-    return x * 0x2545F4914F6CDD1Dull;
-}
+#include "core/zobrist.h"
 
 // The FEN of a placement: a piece letter or 0 for each square, a1 first; no
 // castling or en passant, counter 0.
@@ -50,18 +41,18 @@ inline std::string placement_fen(const char squares[SQUARE_NB], color_t side_to_
 inline std::string random_fen(const std::string &material, uint64_t *seed, bool either_side = true)
 {
     char squares[SQUARE_NB] = {};
-    int side = either_side ? int(next_random(seed) & 1) : 0;
+    int side = either_side ? int(prng_next(seed) & 1) : 0;
     for (char letter : material) {
         if (letter == 'v') {
             side ^= 1;
             continue;
         }
         square_t sq;
-        do sq = square_t(next_random(seed) % 64);
+        do sq = square_t(prng_next(seed) % 64);
         while (squares[sq] || (letter == 'P' && (sq < SQ_A2 || sq > SQ_H7)));
         squares[sq] = side == 0 ? letter : char(letter - 'A' + 'a');
     }
-    const std::string fen = placement_fen(squares, next_random(seed) & 1 ? BLACK : WHITE);
+    const std::string fen = placement_fen(squares, prng_next(seed) & 1 ? BLACK : WHITE);
 
     board_t board;
     boardstack_t stack;

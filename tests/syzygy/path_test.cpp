@@ -262,13 +262,13 @@ TEST_F(SyzygyFolder, CorruptedFilesNeverLeadOutsideTheMapping)
     for (int round = 0; round < 200; ++round) {
         for (const std::string &name : names) {
             std::vector<uint8_t> bytes = read(name);
-            const int changes = 1 + int(next_random(&seed) % 8);
+            const int changes = 1 + int(prng_next(&seed) % 8);
             for (int i = 0; i < changes; ++i) {
                 // Mostly the header and the index tables near the front, where one byte moves everything.
-                const uint64_t r = next_random(&seed);
+                const uint64_t r = prng_next(&seed);
                 const size_t at = (r & 3) ? size_t(r >> 8) % std::min<size_t>(bytes.size(), 600)
                                           : size_t(r >> 8) % bytes.size();
-                bytes[at] = uint8_t(next_random(&seed));
+                bytes[at] = uint8_t(prng_next(&seed));
             }
             write(name, bytes);
         }
