@@ -173,6 +173,10 @@ let inputToken = 0;
 function updateInput() {
     board.disableMoveInput();
     document.body.dataset.input = 'off';
+    // A finished game takes no typed moves either.
+    const over = page.game.isGameOver() || (page.mode === 'play' && Boolean(page.over));
+    $('move-input').disabled = over;
+    $('move-form').querySelector('button').disabled = over;
     const token = ++inputToken;
     if (!moveInputAllowed()) return;
     page.boardSettled.then(() => {

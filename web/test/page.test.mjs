@@ -287,6 +287,9 @@ describe('the page with threads (cross-origin isolated)', () => {
             const loser = /White/.test(reason.split('·')[1]) ? 'w' : 'b';
             assert.equal(await page.textContent(`.clock[data-color=${loser}] .time`), '0.0');
         } else assert.fail(`unexpected result: ${reason}`);
+        // A finished game takes no typed move.
+        assert.ok(await page.isDisabled('#move-input'));
+        assert.ok(await page.isDisabled('#move-form button'));
         // The engine's last move may still be sliding into place.
         await page.waitForTimeout(500);
         await page.screenshot({ path: join(shots, 'game.png') });
