@@ -292,21 +292,6 @@ TEST(CrossPlatform, ThreadsAndHashResize)
     }
 }
 
-// The line without its speed and time, which differ from run to run.
-std::string without_timing(const std::string &line)
-{
-    std::istringstream in(line);
-    std::string word, out;
-    while (in >> word) {
-        if (word == "nps" || word == "time") {
-            in >> word;
-            continue;
-        }
-        out += (out.empty() ? "" : " ") + word;
-    }
-    return out;
-}
-
 // The tables through the other platform's file mapping and folder separator
 // (';' on Windows, where a missing folder comes first): the path's answer,
 // the d lines and searches with ranked roots and probes below a root of six

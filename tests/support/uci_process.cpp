@@ -259,6 +259,20 @@ std::string field(const std::string &line, const std::string &key)
     return "";
 }
 
+std::string without_timing(const std::string &line)
+{
+    std::istringstream in(line);
+    std::string word, out;
+    while (in >> word) {
+        if (word == "nps" || word == "time") {
+            in >> word;
+            continue;
+        }
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+}
+
 long UciProcess::resident_kib() const
 {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");

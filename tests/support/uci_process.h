@@ -88,6 +88,10 @@ std::vector<std::string> run_engine(const std::string &program, const std::vecto
 // The word after key in an output line, such as the score after "cp" ("" when absent).
 std::string field(const std::string &line, const std::string &key);
 
+// An output line without its nps and time fields, which vary from run to run;
+// the other words in order, one blank between them.
+std::string without_timing(const std::string &line);
+
 // Sends the commands and an isready; returns the lines answered before the
 // readyok (empty, and a test failure, without one).
 std::vector<std::string> answer(UciProcess &engine, const std::vector<std::string> &commands,

@@ -505,21 +505,6 @@ TEST_P(GoTest, FourThreadsSearchAndAnswerOnce)
     EXPECT_EQ(engine.wait_exit(), 0);
 }
 
-// Times and speeds vary between runs; everything else must not.
-std::string without_timing(const std::string &line)
-{
-    std::istringstream in(line);
-    std::string word, value, result;
-    while (in >> word) {
-        if (word == "nps" || word == "time") {
-            in >> value;
-            continue;
-        }
-        result += (result.empty() ? "" : " ") + word;
-    }
-    return result;
-}
-
 TEST(GoDeterminism, SameSearchTwiceAndInBothProgramsGivesTheSameOutput)
 {
     Lines first;

@@ -44,21 +44,6 @@ int highest_multipv(const Lines &out)
     return highest;
 }
 
-// A line without the words that depend on the clock.
-std::string untimed(const std::string &line)
-{
-    std::istringstream in(line);
-    std::string word, result;
-    while (in >> word) {
-        if (word == "nps" || word == "time") {
-            in >> word;
-            continue;
-        }
-        result += word + ' ';
-    }
-    return result;
-}
-
 } // namespace
 
 TEST_P(StrengthTest, EveryLimitIsAnsweredWithAReportedMove)
@@ -197,7 +182,7 @@ TEST_P(StrengthTest, OffAgainSearchesAsNeverLimited)
         Lines lines;
         bool second = false;
         for (const std::string &line : out) {
-            if (second) lines.push_back(untimed(line));
+            if (second) lines.push_back(without_timing(line));
             second |= line.rfind("bestmove", 0) == 0;
         }
         return lines;
@@ -205,7 +190,7 @@ TEST_P(StrengthTest, OffAgainSearchesAsNeverLimited)
     // As program arguments, so that the end of input does not cut the searches short.
     Lines from_limited = second_search(run_engine(GetParam(), {}, nullptr, limited));
     ASSERT_GT(from_limited.size(), 2u);
-    EXPECT_EQ(from_limited.front(), "info string set UCI_LimitStrength to false ");
+    EXPECT_EQ(from_limited.front(), "info string set UCI_LimitStrength to false");
     from_limited.erase(from_limited.begin());
     EXPECT_EQ(from_limited, second_search(run_engine(GetParam(), {}, nullptr, plain)));
 }
