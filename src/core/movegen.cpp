@@ -360,9 +360,7 @@ extmove_t *generate_legal_captures(extmove_t *list, const board_t *board)
     extmove_t *kept = list;
     for (extmove_t *m = list; m < end; ++m) {
         const move_t move = m->move;
-        if ((board->mailbox[to_sq(move)] != NO_PIECE || move_type(move) == EN_PASSANT) &&
-            move_is_legal(board, move))
-            *kept++ = *m;
+        if (move_is_capture(board, move) && move_is_legal(board, move)) *kept++ = *m;
     }
     return kept;
 }

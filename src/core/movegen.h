@@ -22,6 +22,14 @@ extmove_t *generate_legal_captures(extmove_t *list, const board_t *board);
 // Number of legal moves, as generate_all would list them (perft's last ply).
 int count_legal_moves(const board_t *board);
 
+// Whether a move takes a piece, en passant included (castling never does,
+// though its target square holds our rook).
+inline bool move_is_capture(const board_t *board, move_t move)
+{
+    const move_t type = move_type(move);
+    return type == EN_PASSANT || (type != CASTLING && board->mailbox[to_sq(move)] != NO_PIECE);
+}
+
 // ---------------------------------------------------------------- validation
 // Whether a move from elsewhere (table, killer, counter) is one the
 // generators could produce here. Any 16-bit value may be passed.

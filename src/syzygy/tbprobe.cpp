@@ -293,14 +293,9 @@ inline void play(board_t *board, move_t move, boardstack_t *next)
     do_move_gc(board, move, next, move_gives_check(board, move));
 }
 
-inline bool is_capture(const board_t *board, move_t move)
-{
-    return board->mailbox[to_sq(move)] != NO_PIECE || move_type(move) == EN_PASSANT;
-}
-
 inline bool is_zeroing(const board_t *board, move_t move)
 {
-    return is_capture(board, move) || piece_type(board->mailbox[from_sq(move)]) == PAWN;
+    return move_is_capture(board, move) || piece_type(board->mailbox[from_sq(move)]) == PAWN;
 }
 
 inline bool is_mate(const board_t *board) { return board->stack->checkers && count_legal_moves(board) == 0; }
