@@ -178,6 +178,25 @@ bool take_line(const char *line)
     return true;
 }
 
+// Reads the next line of standard input into the growing buffer, a CR LF
+// ending read as LF; false at the end of input. Running out of memory for a
+// line ends the program.
+bool read_input_line(char **line, size_t *capacity)
+{
+    errno = 0;
+    const ssize_t length = platform_read_line(line, capacity, stdin);
+    if (length < 0) {
+        if (errno == ENOMEM) fatal_error("Unable to allocate command line");
+        return false;
+    }
+    // A GUI on another system may end its lines with CR LF; the CR is not part of the line.
+    if (length >= 2 && (*line)[length - 2] == '\r' && (*line)[length - 1] == '\n') {
+        (*line)[length - 2] = '\n';
+        (*line)[length - 1] = '\0';
+    }
+    return true;
+}
+
 #ifndef ZELVO_SINGLE_THREAD
 // After quit or the end of input: whatever was sent before still runs, in
 // order, but every search in it ends at once.
@@ -200,19 +219,8 @@ void read_standard_input(void)
     // The reader grows the buffer as needed, so a line of any length is one command.
     char *line = nullptr;
     size_t capacity = 0;
-    ssize_t length;
-
-    errno = 0;
-    while ((length = platform_read_line(&line, &capacity, stdin)) >= 0) {
-        // A GUI on another system may end its lines with CR LF; the CR is not part of the line.
-        if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
-            line[length - 2] = '\n';
-            line[length - 1] = '\0';
-        }
-        if (!take_line(line)) break;
-        errno = 0;
+    while (read_input_line(&line, &capacity) && take_line(line)) {
     }
-    if (length < 0 && errno == ENOMEM) fatal_error("Unable to allocate command line");
     free(line);
     end_input(commands);
 }
@@ -236,18 +244,7 @@ void end_input_here(void)
 // Reads one line and acts on it; false at the end of input or on quit.
 bool take_next_line(char **line, size_t *capacity)
 {
-    errno = 0;
-    const ssize_t length = platform_read_line(line, capacity, stdin);
-    if (length < 0) {
-        if (errno == ENOMEM) fatal_error("Unable to allocate command line");
-        return false;
-    }
-    // A GUI on another system may end its lines with CR LF; the CR is not part of the line.
-    if (length >= 2 && (*line)[length - 2] == '\r' && (*line)[length - 1] == '\n') {
-        (*line)[length - 2] = '\n';
-        (*line)[length - 1] = '\0';
-    }
-    return take_line(*line);
+    return read_input_line(line, capacity) && take_line(*line);
 }
 
 char *ListenedLine = nullptr;
